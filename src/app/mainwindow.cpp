@@ -1,0 +1,283 @@
+#include "app/mainwindow.h"
+
+#include "app/apptexts.h"
+#include "app/entryrules.h"
+#include "app/mainlayout.h"
+#include "link/linktexts.h"
+#include "link/portcontroller.h"
+#include "util/paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace uac {
+
+namespace {
+
+constexpr double windowFontPoints = 8.25;
+constexpr double labelFontPoints = 9.75;
+constexpr int lineThickness = 3;
+const QColor green(0, 255, 0);
+const QColor red(255, 0, 0);
+const QColor white(255, 255, 255);
+
+QFont sansSerif(double points)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+void setBase(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+}
+
+void yieldOnce()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
+    : QWidget(parent)
+    , m_rs232(std::move(rs232))
+    , m_ports(*m_rs232, *this, yieldOnce)
+    , m_receive(*this, m_log, yieldOnce)
+    , m_commands(*m_rs232, m_ports)
+    , m_settingsFolder(apppath())
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(apptexts::captionPrefix);
+    setFont(sansSerif(windowFontPoints));
+    setFixedSize(twipsToPixels(mainClientWidth), twipsToPixels(mainClientHeight));
+    buildControls();
+    setFocusOrder();
+    connectControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    for (const ControlSpec &spec : mainLayout()) {
+        const QString caption = QString::fromLatin1(spec.caption);
+        QWidget *widget = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Label: {
+            auto *label = new QLabel(caption, this);
+            label->setFont(sansSerif(labelFontPoints));
+            widget = label;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto *box = new QLineEdit(caption, this);
+            box->setAlignment(Qt::AlignRight);
+            widget = box;
+            break;
+        }
+        case ControlKind::Line: {
+            auto *line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Plain);
+            line->setLineWidth(lineThickness);
+            widget = line;
+            break;
+        }
+        case ControlKind::Button:
+            widget = new QPushButton(caption, this);
+            break;
+        case ControlKind::CheckBox:
+            widget = new QCheckBox(caption, this);
+            break;
+        case ControlKind::ComboBox:
+            widget = new QComboBox(this);
+            break;
+        default:
+            continue;
+        }
+        widget->setObjectName(controlName(spec));
+        QRect rect = pixelRect(spec);
+        if (spec.kind == ControlKind::Line)
+            rect = QRect(rect.left(), rect.top() - lineThickness / 2, rect.width(), lineThickness);
+        widget->setGeometry(rect);
+    }
+
+    const auto box = [this](const char *name) {
+        return findChild<QLineEdit *>(QString::fromLatin1(name));
+    };
+    m_adc = { box("adc(0)"), box("adc(1)") };
+    m_countbox = { box("countbox(0)"), box("countbox(1)"), box("countbox(2)") };
+    m_tlimit = box("tlimit");
+    m_oktowrite = box("oktowrite");
+    m_destfile = box("destfile");
+    m_statusbox = box("statusbox");
+    m_command1 = { findChild<QPushButton *>(QStringLiteral("Command1(0)")),
+        findChild<QPushButton *>(QStringLiteral("Command1(1)")) };
+    m_portselect = findChild<QComboBox *>(QStringLiteral("portselect"));
+    m_portrefresh = findChild<QLabel *>(QStringLiteral("portrefresh(10)"));
+    m_beepenable = findChild<QCheckBox *>(QStringLiteral("beepenable"));
+
+    for (QLineEdit *readOnly : { m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2], m_statusbox })
+        readOnly->setReadOnly(true);
+    setBase(m_adc[0], white);
+    setBase(m_adc[1], white);
+    setBase(m_countbox[1], green);
+    setBase(m_countbox[2], red);
+    m_countbox[0]->setToolTip(apptexts::countsTooltip);
+    m_oktowrite->setAlignment(Qt::AlignHCenter);
+    m_oktowrite->setMaxLength(5);
+    m_destfile->setAlignment(Qt::AlignLeft);
+    m_destfile->setText(defaultLogPath());
+    m_statusbox->setAlignment(Qt::AlignLeft);
+    m_portrefresh->setToolTip(apptexts::refreshTooltip);
+    m_portrefresh->setFont(font());
+    for (QPushButton *button : m_command1) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    m_portselect->addItem(QStringLiteral("Select"));
+    m_portselect->addItem(QStringLiteral("COM1"));
+}
+
+void MainWindow::setFocusOrder()
+{
+    QWidget *previous = nullptr;
+    for (const char *name : mainFocusOrder()) {
+        auto *widget = findChild<QWidget *>(QString::fromLatin1(name));
+        widget->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void MainWindow::connectControls()
+{
+    for (int index = 0; index < 2; ++index)
+        connect(m_command1[index], &QPushButton::clicked, this, [this, index] { commandClicked(index); });
+    connect(m_portselect, &QComboBox::currentIndexChanged, this, [this] { m_ports.selectionChanged(); });
+    connect(m_rs232.get(), &PortController::dataarrived, this,
+            [this] { m_receive.dataarrived(m_rs232->inputtext()); });
+    connect(m_rs232.get(), &PortController::portlost, this, &MainWindow::onPortLost);
+    for (QWidget *watched : { static_cast<QWidget *>(m_tlimit), static_cast<QWidget *>(m_destfile),
+             static_cast<QWidget *>(m_portselect), static_cast<QWidget *>(m_portrefresh),
+             static_cast<QWidget *>(m_countbox[0]), static_cast<QWidget *>(m_countbox[1]),
+             static_cast<QWidget *>(m_countbox[2]) })
+        watched->installEventFilter(this);
+}
+
+QString MainWindow::tlimit() const
+{
+    return m_tlimit->text();
+}
+
+void MainWindow::setTlimit(const QString &text)
+{
+    m_tlimit->setText(text);
+}
+
+QString MainWindow::destfile() const
+{
+    return m_destfile->text();
+}
+
+void MainWindow::setStatus(const QString &text)
+{
+    if (m_statusbox->text() != text)
+        m_statusbox->setText(text);
+}
+
+QString MainWindow::count(int index) const
+{
+    return m_countbox[index]->text();
+}
+
+void MainWindow::setCount(int index, const QString &text)
+{
+    m_countbox[index]->setText(text);
+}
+
+void MainWindow::setAdc(int index, const QString &text)
+{
+    m_adc[index]->setText(text);
+}
+
+void MainWindow::showVerdict(Verdict verdict)
+{
+    setValueColour(verdict == Verdict::Pass ? Colour::Green : Colour::Red);
+}
+
+void MainWindow::setValueColour(Colour colour)
+{
+    // A palette change restyles the box; at full line rate it is worth skipping when the
+    // colour stays the same.
+    if (colour == m_valueColour)
+        return;
+    m_valueColour = colour;
+    const QColor &base = colour == Colour::Green ? green : colour == Colour::Red ? red : white;
+    setBase(m_adc[0], base);
+    setBase(m_adc[1], base);
+}
+
+bool MainWindow::beepEnabled() const
+{
+    return m_beepenable->isChecked();
+}
+
+void MainWindow::clearPorts()
+{
+    const QSignalBlocker blocker(m_portselect);
+    m_portselect->clear();
+}
+
+void MainWindow::addPort(const QString &name, const QString &description)
+{
+    const QSignalBlocker blocker(m_portselect);
+    m_portselect->addItem(name);
+    if (!description.isEmpty())
+        m_portselect->setItemData(m_portselect->count() - 1, description, Qt::ToolTipRole);
+}
+
+int MainWindow::chosenIndex() const
+{
+    return m_portselect->currentIndex();
+}
+
+QString MainWindow::chosenText() const
+{
+    return m_portselect->currentText();
+}
+
+void MainWindow::setChosenIndex(int index)
+{
+    const QSignalBlocker blocker(m_portselect);
+    m_portselect->setCurrentIndex(index);
+}
+
+void MainWindow::setRefreshCaption(const QString &caption)
+{
+    m_portrefresh->setText(caption);
+}
+
+void MainWindow::getportlist()
+{
+    m_ports.getportlist();
+}
+
+void MainWindow::onPortLost(const QString &reason)
+{
+    m_ports.portLost();
+    setStatus(linktexts::portLostStatus.arg(reason));
+}
+
+} // namespace uac

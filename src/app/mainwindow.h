@@ -1,0 +1,113 @@
+#pragma once
+
+#include "link/commands.h"
+#include "link/portselection.h"
+#include "responses/datalog.h"
+#include "responses/receivepath.h"
+#include "responses/responseview.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace uac {
+
+class PortController;
+
+// The main window `main`: every control the operator uses, the start-up and closing steps,
+// and the values that live as long as the program runs.
+class MainWindow : public QWidget, public ResponseView, public PortListView
+{
+    Q_OBJECT
+public:
+    // Takes ownership of the port control `rs232`.
+    explicit MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up steps, run before the window is first shown.
+    void load();
+
+    // Where 5290.ini lives; the program's folder unless a test says otherwise.
+    void setSettingsFolder(const QString &folder) { m_settingsFolder = folder; }
+    QString settingsPath() const;
+
+    int formwidth() const { return m_formwidth; }
+    int formheight() const { return m_formheight; }
+    PortController &rs232() { return *m_rs232; }
+    PortSelection &ports() { return m_ports; }
+    ReceivePath &receive() { return m_receive; }
+    const DataLog &dataLog() const { return m_log; }
+
+    // Handlers that the controls' events run; public so tests can drive them directly.
+    void getportlist();
+    void commandClicked(int index);
+    void confirmLimit();
+    void confirmPath();
+    void resetCounts(int index);
+
+    // ResponseView
+    QString tlimit() const override;
+    void setTlimit(const QString &text) override;
+    QString destfile() const override;
+    void setStatus(const QString &text) override;
+    QString count(int index) const override;
+    void setCount(int index, const QString &text) override;
+    void setAdc(int index, const QString &text) override;
+    void showVerdict(Verdict verdict) override;
+    bool beepEnabled() const override;
+
+    // PortListView
+    void clearPorts() override;
+    void addPort(const QString &name, const QString &description) override;
+    int chosenIndex() const override;
+    QString chosenText() const override;
+    void setChosenIndex(int index) override;
+    void setRefreshCaption(const QString &caption) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class Colour { White, Green, Red };
+
+    void buildControls();
+    void setFocusOrder();
+    void connectControls();
+    void readSettings();
+    void writeSettings();
+    void onPortLost(const QString &reason);
+    void setValueColour(Colour colour);
+    bool filterKey(QObject *watched, QKeyEvent *event);
+
+    std::unique_ptr<PortController> m_rs232;
+    DataLog m_log;
+    PortSelection m_ports;
+    ReceivePath m_receive;
+    CommandLink m_commands;
+
+    std::array<QLineEdit *, 2> m_adc {};
+    std::array<QLineEdit *, 3> m_countbox {};
+    std::array<QPushButton *, 2> m_command1 {};
+    QLineEdit *m_tlimit = nullptr;
+    QLineEdit *m_oktowrite = nullptr;
+    QLineEdit *m_destfile = nullptr;
+    QLineEdit *m_statusbox = nullptr;
+    QComboBox *m_portselect = nullptr;
+    QLabel *m_portrefresh = nullptr;
+    QCheckBox *m_beepenable = nullptr;
+
+    QString m_settingsFolder;
+    Colour m_valueColour = Colour::White;
+    int m_formwidth = 0;
+    int m_formheight = 0;
+};
+
+} // namespace uac

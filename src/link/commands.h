@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace uac {
+
+class PortController;
+class PortSelection;
+
+// The word the operator types before "Set Limit" may write the device's limit. A guard
+// against slips, not a secret.
+inline const QString confirmationWord = QStringLiteral("WRITE");
+
+// "$0050" CR LF: asks the device for its stored limit.
+QString readLimitCommand();
+
+// "$0051", the limit in thousandths of a microamp as eight hexadecimal digits, CR LF.
+// `tlimitText` is read as a leading decimal number. Throws std::overflow_error when the limit
+// does not fit the device's signed 32 bits.
+QString writeLimitCommand(const QString &tlimitText);
+
+// The one path by which text reaches the device. Refuses with the "Serial port error"
+// message while no port is open (or a scan holds the port); a failed send is reported on
+// the status line through `reportFailure`.
+class CommandLink
+{
+public:
+    CommandLink(PortController &rs232, const PortSelection &ports);
+
+    // Sends `datain`, then waits `timetowait` hundredths of a second. Returns false when
+    // nothing was sent; `failure` then holds a reason for the status line, or is empty when
+    // the operator has already been told.
+    bool comwrite(const QString &datain, int timetowait, QString *failure = nullptr);
+
+private:
+    PortController &m_rs232;
+    const PortSelection &m_ports;
+};
+
+} // namespace uac

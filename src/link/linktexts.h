@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The texts the device link shows to the operator.
+namespace uac::linktexts {
+
+inline const QString selectEntry = QStringLiteral("Select");
+inline const QString refreshCaption = QStringLiteral("Port");
+inline const QString scanningCaption = QStringLiteral("Scanning...");
+inline const QString scanSettings = QStringLiteral("9600,n,8,1");
+inline const QString openSettings = QStringLiteral("115200,n,8,1");
+inline const QString openErrorTitle = QStringLiteral("Com port open error");
+inline const QString serialErrorTitle = QStringLiteral("Serial port error");
+inline const QString serialErrorText = QStringLiteral(
+    "Please select an active serial port before attepmting to comunicate with your peripheral "
+    "device!");
+inline const QString portLostStatus = QStringLiteral("Port closed: %1");
+inline const QString sendFailedStatus = QStringLiteral("Not sent: %1");
+inline const QString limitRangeTitle = QStringLiteral("Limit out of range");
+inline const QString limitRangeText = QStringLiteral(
+    "The test limit %1 uA cannot be sent: the device holds limits from -2147483.648 to "
+    "2147483.647 uA.");
+
+} // namespace uac::linktexts

@@ -1,0 +1,105 @@
+#include "link/portselection.h"
+
+#include "link/linktexts.h"
+#include "link/portcontroller.h"
+#include "util/messages.h"
+
+#include <exception>
+
+namespace uac {
+
+namespace {
+
+constexpr int firstPort = 1;
+constexpr int lastPort = 99;
+
+// Every probing step may fail; a failed step is skipped and the scan goes on.
+template<typename Step>
+void tolerate(Step &&step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+PortSelection::PortSelection(PortController &rs232, PortListView &view, std::function<void()> yield)
+    : m_rs232(rs232)
+    , m_view(view)
+    , m_yield(std::move(yield))
+{
+}
+
+void PortSelection::getportlist()
+{
+    if (m_scanning)
+        return;
+    m_scanning = true;
+
+    m_rs232.closeport();
+    m_view.clearPorts();
+    m_view.addPort(linktexts::selectEntry, QString());
+    m_view.setRefreshCaption(linktexts::scanningCaption);
+    m_yield();
+
+    for (int n = firstPort; n <= lastPort; ++n) {
+        const QString name = QStringLiteral("COM") + QString::number(n);
+        tolerate([&] { m_rs232.openport(name, linktexts::scanSettings); });
+        bool listed = true; // a status that cannot be read counts as open
+        tolerate([&] { listed = m_rs232.portstatus() == 1; });
+        if (listed) {
+            tolerate([&] { m_view.addPort(name, m_rs232.portDescription(name)); });
+            tolerate([&] { m_rs232.closeport(); });
+        }
+        m_yield();
+    }
+
+    m_scanning = false;
+    tolerate([&] { choose(0); });
+    m_view.setRefreshCaption(linktexts::refreshCaption);
+    m_yield();
+}
+
+void PortSelection::choose(int index)
+{
+    m_view.setChosenIndex(index);
+    selectionChanged();
+}
+
+void PortSelection::selectionChanged()
+{
+    if (m_scanning)
+        return;
+    try {
+        selectOrFail();
+    } catch (const std::exception &error) {
+        showmessage(linktexts::openErrorTitle, QString::fromLocal8Bit(error.what()), 0);
+        m_portopen = false;
+        choose(0);
+    }
+}
+
+void PortSelection::selectOrFail()
+{
+    if (m_view.chosenIndex() != 0) {
+        m_rs232.closeport();
+        m_rs232.openport(m_view.chosenText(), linktexts::openSettings);
+        m_portopen = true;
+        return;
+    }
+    if (!m_portopen)
+        return;
+    m_rs232.closeport();
+    m_portopen = false;
+}
+
+void PortSelection::portLost()
+{
+    m_portopen = false;
+    if (!m_scanning)
+        choose(0);
+}
+
+} // namespace uac

@@ -1,0 +1,113 @@
+#include "link/serialportcontroller.h"
+
+#include "link/portnames.h"
+#include "link/portsettings.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace uac {
+
+SerialPortController::SerialPortController(QObject *parent)
+    : PortController(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPortController::readChunk);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPortController::onError);
+}
+
+SerialPortController::~SerialPortController()
+{
+    closeport();
+}
+
+void SerialPortController::openport(const QString &name, const QString &settings)
+{
+    const PortSettings parsed = parsePortSettings(settings);
+    const QString device = portDevice(name);
+    if (device.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1: no such port").arg(name).toStdString());
+
+    closeport();
+    // Open the device itself rather than a link to it: Qt's lock file is named after the
+    // last path component, and links of the same COM name can stand in several folders.
+    const QString target = QFileInfo(device).canonicalFilePath();
+    m_port.setPortName(target.isEmpty() ? device : target);
+    m_port.setBaudRate(parsed.baudRate);
+    m_port.setParity(parsed.parity);
+    m_port.setDataBits(parsed.dataBits);
+    m_port.setStopBits(parsed.stopBits);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QString reason = QStringLiteral("%1 (%2): %3").arg(name, device, m_port.errorString());
+        m_port.clearError();
+        throw std::runtime_error(reason.toStdString());
+    }
+    m_openName = name;
+}
+
+void SerialPortController::closeport()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+    m_openName.clear();
+}
+
+void SerialPortController::writetext(const QString &text)
+{
+    if (!m_port.isOpen())
+        throw std::runtime_error("no port is open");
+    const QByteArray bytes = text.toLatin1();
+    if (m_port.write(bytes) != bytes.size())
+        throw std::runtime_error(m_port.errorString().toStdString());
+}
+
+QString SerialPortController::inputtext()
+{
+    QString text = QString::fromLatin1(m_received);
+    m_received.clear();
+    return text;
+}
+
+int SerialPortController::portstatus() const
+{
+    return m_port.isOpen() ? 1 : 0;
+}
+
+QString SerialPortController::portDescription(const QString &name) const
+{
+    const QString device = portDevice(name);
+    const QString target = QFileInfo(device).canonicalFilePath();
+    return target.isEmpty() || target == device ? device : device + QStringLiteral(" -> ") + target;
+}
+
+void SerialPortController::readChunk()
+{
+    const QByteArray chunk = m_port.readAll();
+    if (chunk.isEmpty())
+        return;
+    m_received += chunk;
+    const qsizetype events = qMax<qsizetype>(1, chunk.count('\r'));
+    for (qsizetype i = 0; i < events; ++i)
+        announce();
+}
+
+void SerialPortController::announce()
+{
+    QMetaObject::invokeMethod(this, &PortController::dataarrived, Qt::QueuedConnection);
+}
+
+void SerialPortController::onError(QSerialPort::SerialPortError error)
+{
+    // A vanished device makes Qt report ReadError over and over while the port stays open:
+    // close it at the first report, so the program goes idle instead of spinning.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    if (!m_port.isOpen())
+        return;
+    const QString reason = QStringLiteral("%1: %2").arg(m_openName, m_port.errorString());
+    closeport();
+    emit portlost(reason);
+}
+
+} // namespace uac

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace uac {
+
+class DataLog;
+class ResponseView;
+
+// Carries the device's responses to the window: collects received text in `rxbuffer` and
+// handles at most one frame per data-arrived event. Owns `limitack`, which links the
+// device's echo of a written limit to the reset report that follows it.
+class ReceivePath
+{
+public:
+    // `yield` runs pending events once; the reset report yields before it decides its text.
+    ReceivePath(ResponseView &view, DataLog &log, std::function<void()> yield);
+
+    // The data-arrived handler: appends `received` to `rxbuffer`, then process(255, {}).
+    void dataarrived(const QString &received);
+    // Takes one frame out of `rxbuffer` and acts on its code. Acts only when index is 255.
+    void process(int index, const QString &datain);
+
+    const QString &rxbuffer() const { return m_rxbuffer; }
+    bool limitack() const { return m_limitack; }
+
+private:
+    void resetReport();
+    void limitEcho(const QString &body);
+    void limitRead(const QString &body);
+    void boundBuffer();
+
+    ResponseView &m_view;
+    DataLog &m_log;
+    std::function<void()> m_yield;
+    QString m_rxbuffer;
+    bool m_limitack = false;
+};
+
+} // namespace uac

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace uac {
+
+// Texts of the response handling, exactly as the operator sees them.
+
+inline const QString framerErrorTitle = QStringLiteral("Internal error");
+inline const QString framerErrorText
+    = QStringLiteral("Response framer function called with null end character!");
+inline const QString limitSentOk = QStringLiteral("Limit sent ok");
+inline const QString controllerReset = QStringLiteral("Controller reset");
+inline const QString limitReadStatus = QStringLiteral("Test limit read from device");
+// %1 lines waiting, %2 the file and the reason.
+inline const QString logNotWritten = QStringLiteral("Log not written (%1 waiting): %2");
+
+} // namespace uac

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace uac {
+
+// The longest leading decimal number of `text` after leading blanks: optional sign, digits,
+// at most one "." as the point; the rest is ignored and a text without one reads as 0.
+// Independent of the locale. A number beyond the range of a double reads as +/-infinity.
+double numericValue(QStringView text);
+
+// `value` in the pattern "0.000": at least one integer digit, "." and exactly three decimals.
+QString formatFixed3(double value);
+
+// Nearest whole number, a half going to the even neighbour (40000.5 -> 40000, 40001.5 -> 40002).
+double roundHalfEven(double value);
+
+} // namespace uac

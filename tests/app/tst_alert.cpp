@@ -1,0 +1,114 @@
+#include "app/dialogs/alert.h"
+#include "util/messages.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+class TestAlert : public QObject
+{
+    Q_OBJECT
+
+    int m_beeps = 0;
+
+    struct Seen
+    {
+        QString title;
+        QString text;
+        Qt::Alignment alignment;
+        QString focus;
+        bool respondBefore = true;
+    };
+
+    // While the dialog waits, note what it shows and press button `index` (or Escape first).
+    static void answerNextDialog(int index, Seen *seen, bool tryEscape = false)
+    {
+        QTimer::singleShot(0, [=] {
+            auto *dialog = qobject_cast<uac::AlertDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *message = dialog->findChild<QTextEdit *>(QStringLiteral("message"));
+            seen->title = dialog->windowTitle();
+            seen->text = message->toPlainText();
+            seen->alignment = message->document()->firstBlock().blockFormat().alignment();
+            seen->focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            seen->respondBefore = dialog->respond();
+            if (tryEscape) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                dialog->close();
+                QVERIFY(dialog->isVisible());
+            }
+            dialog->findChild<QPushButton *>(QStringLiteral("Command1(%1)").arg(index))->click();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        uac::setBeepHandler([this] { ++m_beeps; });
+        auto *owner = new QWidget;
+        owner->show();
+        uac::installAlertDialog(owner);
+    }
+    void init() { m_beeps = 0; }
+
+    void modes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("mode 0, OK") << 0 << 0 << true << 1 << int(Qt::AlignHCenter);
+        QTest::newRow("mode 0, Cancel") << 0 << 1 << false << 1 << int(Qt::AlignHCenter);
+        QTest::newRow("mode 1, OK") << 1 << 0 << true << 0 << int(Qt::AlignLeft);
+        QTest::newRow("mode 1, Cancel") << 1 << 1 << false << 0 << int(Qt::AlignLeft);
+    }
+    void modes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, button);
+        Seen seen;
+        answerNextDialog(button, &seen, true);
+        const bool answer = uac::showmessage(QStringLiteral("Title"), QStringLiteral("Some text"), mode);
+        QTEST(answer, "answer");
+        QTEST(m_beeps, "beeps");
+        QCOMPARE(seen.title, QStringLiteral("Title"));
+        QCOMPARE(seen.text, QStringLiteral("Some text"));
+        QTEST(int(seen.alignment & Qt::AlignHorizontal_Mask), "alignment");
+        QCOMPARE(seen.focus, QStringLiteral("Command1(0)"));
+        QVERIFY(!seen.respondBefore);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void otherModesShowNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("2") << 2;
+        QTest::newRow("negative") << -1;
+    }
+    void otherModesShowNothing()
+    {
+        QFETCH(int, mode);
+        QVERIFY(!uac::showmessage(QStringLiteral("T"), QStringLiteral("x"), mode));
+        QCOMPARE(m_beeps, 0);
+    }
+
+    void secondCallStandsAlone()
+    {
+        Seen first;
+        answerNextDialog(0, &first);
+        QVERIFY(uac::showmessage(QStringLiteral("First"), QStringLiteral("one"), 0));
+        Seen second;
+        answerNextDialog(1, &second);
+        QVERIFY(!uac::showmessage(QString(), QStringLiteral("two"), 1));
+        QCOMPARE(second.title, QString());
+        QCOMPARE(second.text, QStringLiteral("two"));
+        QVERIFY(!second.respondBefore);
+    }
+};
+
+QTEST_MAIN(TestAlert)
+#include "tst_alert.moc"

@@ -1,0 +1,509 @@
+#include "../fakes/fakeportcontroller.h"
+#include "app/layouttable.h"
+#include "app/mainlayout.h"
+#include "app/mainwindow.h"
+#include "util/controlchars.h"
+#include "util/messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using uac::MainWindow;
+using uac::test::FakePortController;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    FakePortController *m_rs232 = nullptr;
+    QStringList m_messages;
+    int m_beeps = 0;
+
+    QString home() const { return m_dir->filePath(QStringLiteral("home")); }
+    QString defaultLog() const { return home() + QStringLiteral("/CurrentData"); }
+
+    // A window on a fake port control with COM3 and COM10, settings in a folder of its own.
+    MainWindow &makeWindow(bool load = true)
+    {
+        auto rs232 = std::make_unique<FakePortController>();
+        m_rs232 = rs232.get();
+        m_rs232->available = { QStringLiteral("COM3"), QStringLiteral("COM10") };
+        m_window = std::make_unique<MainWindow>(std::move(rs232));
+        m_window->setSettingsFolder(m_dir->path());
+        if (load)
+            m_window->load();
+        return *m_window;
+    }
+
+    template<typename T = QLineEdit>
+    T *control(const char *name)
+    {
+        auto *widget = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    void choosePort(int index) { control<QComboBox>("portselect")->setCurrentIndex(index); }
+
+private slots:
+    void initTestCase()
+    {
+        uac::setMessageHandler([this](const QString &title, const QString &text, int) {
+            m_messages << title + QStringLiteral(": ") + text;
+            return true;
+        });
+        uac::setBeepHandler([this] { ++m_beeps; });
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(home()));
+        qputenv("HOME", QFile::encodeName(home()));
+        m_messages.clear();
+        m_beeps = 0;
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void layout()
+    {
+        makeWindow();
+        QCOMPARE(m_window->size(), QSize(218, 308));
+        for (const uac::ControlSpec &spec : uac::mainLayout()) {
+            const QString name = uac::controlName(spec);
+            auto *widget = m_window->findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            const QRect expected = uac::pixelRect(spec);
+            QCOMPARE(widget->x(), expected.x());
+            QCOMPARE(widget->width(), expected.width());
+            if (spec.kind != uac::ControlKind::Line) {
+                QCOMPARE(widget->geometry(), expected);
+            }
+        }
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("uA Current 1.00.01"));
+        QCOMPARE(control("tlimit")->text(), QStringLiteral("40.000"));
+        QCOMPARE(control("adc(0)")->text(), QStringLiteral("---"));
+        QCOMPARE(control("countbox(2)")->text(), QStringLiteral("0"));
+        QCOMPARE(control("destfile")->text(), defaultLog());
+        QCOMPARE(control("statusbox")->text(), QString());
+        QVERIFY(control("adc(1)")->isReadOnly());
+        QVERIFY(!control("tlimit")->isReadOnly());
+        QCOMPARE(control("oktowrite")->maxLength(), 5);
+        QCOMPARE(control("countbox(1)")->palette().color(QPalette::Base), QColor(0, 255, 0));
+        QCOMPARE(control("countbox(2)")->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(control("countbox(0)")->toolTip(),
+                 QStringLiteral("Double clic to reset counts (Does not affect log file)"));
+        QCOMPARE(control<QLabel>("portrefresh(10)")->toolTip(), QStringLiteral("Double click \"Port\" to refresh list"));
+        QCOMPARE(control<QLabel>("Label1(5)")->font().pointSizeF(), 9.75);
+        QCOMPARE(control<QCheckBox>("beepenable")->font().pointSizeF(), 8.25);
+        QVERIFY(!control<QCheckBox>("beepenable")->isChecked());
+        QVERIFY(!control<QPushButton>("Command1(0)")->isDefault());
+    }
+
+    void focusOrder()
+    {
+        makeWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), control<QComboBox>("portselect"));
+        QWidget *widget = control<QComboBox>("portselect");
+        QStringList order;
+        for (std::size_t i = 0; i < uac::mainFocusOrder().size(); ++i) {
+            order << widget->objectName();
+            widget = widget->nextInFocusChain();
+            while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().isEmpty())
+                widget = widget->nextInFocusChain();
+        }
+        QStringList expected;
+        for (const char *name : uac::mainFocusOrder())
+            expected << QString::fromLatin1(name);
+        QCOMPARE(order, expected);
+    }
+
+    void startupOrder()
+    {
+        writeFile(m_dir->filePath(QStringLiteral("5290.ini")), "saved\r\n");
+        MainWindow &window = makeWindow(false);
+        QString duringScan;
+        m_rs232->onOpen = [&](const QString &name) {
+            if (name == u"COM1")
+                duringScan = QStringLiteral("%1|%2|%3").arg(uac::ctl().crlf == u"\r\n" ? "chars" : "no chars",
+                                                           window.destfile(), window.windowTitle());
+        };
+        window.load();
+        QCOMPARE(duringScan, QStringLiteral("chars|%1|uA Current ").arg(defaultLog()));
+        QVERIFY(window.formwidth() > 0 && window.formheight() > 0);
+        QCOMPARE(window.destfile(), QStringLiteral("saved"));
+        QVERIFY(QFile::exists(QDir::current().filePath(QStringLiteral("saved.csv"))));
+        QFile::remove(QDir::current().filePath(QStringLiteral("saved.csv")));
+        QCOMPARE(window.windowTitle(), QStringLiteral("uA Current 1.00.01"));
+        QCOMPARE(control<QComboBox>("portselect")->currentText(), QStringLiteral("Select"));
+        QVERIFY(!window.ports().portopen());
+    }
+
+    void settingsRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no settings file
+        QTest::addColumn<QString>("path"); // relative to the test folder; "<default>" for the default
+        QTest::newRow("missing file") << QByteArray() << "<default>";
+        QTest::newRow("empty file") << QByteArray("") << "<default>";
+        QTest::newRow("one line") << QByteArray("logs\\run1\r\n") << "logs\\run1";
+        QTest::newRow("several lines") << QByteArray("first\r\nsecond\r\n") << "first";
+        QTest::newRow("no final line break") << QByteArray("whole") << "whole";
+        QTest::newRow("line ended by LF alone") << QByteArray("posix\nother\n") << "posix";
+        QTest::newRow("empty first line") << QByteArray("\r\nsecond\r\n") << "";
+    }
+
+    void settingsRoundTrip()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, path);
+        const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
+        if (!content.isNull())
+            writeFile(ini, content);
+        const QString expected = path == u"<default>" ? defaultLog() : path;
+
+        MainWindow &window = makeWindow();
+        QCOMPARE(window.destfile(), expected);
+        QVERIFY(QFile::exists(expected + QStringLiteral(".csv")));
+        window.close();
+        QCOMPARE(readFile(ini), expected.toLatin1() + "\r\n");
+        QCOMPARE(m_rs232->calls.last(), QStringLiteral("close"));
+        QFile::remove(expected + QStringLiteral(".csv"));
+    }
+
+    void existingLogKeepsItsLines()
+    {
+        writeFile(defaultLog() + QStringLiteral(".csv"), "0x1,1\r\n");
+        makeWindow();
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x1,1\r\n"));
+    }
+
+    void unreadableSettingsAndLogAreReported()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("5290.ini/inside")));
+        writeFile(m_dir->filePath(QStringLiteral("other.ini")), "");
+        MainWindow &window = makeWindow(false);
+        window.setSettingsFolder(m_dir->path());
+        QFile::remove(defaultLog());
+        QVERIFY(QDir().rmdir(home()));
+        window.load();
+        QVERIFY2(control("statusbox")->text().startsWith(QStringLiteral("Log file not created: ")),
+                 qPrintable(control("statusbox")->text()));
+    }
+
+    void resizeLock()
+    {
+        MainWindow &window = makeWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize size = window.size();
+        window.resize(size * 2);
+        QCOMPARE(window.size(), size);
+        window.showMaximized();
+        QTRY_VERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QCOMPARE(window.size(), size);
+        window.showMinimized();
+        QTRY_VERIFY(window.windowState() & Qt::WindowMinimized);
+        window.showNormal();
+        QCOMPARE(window.size(), size);
+    }
+
+    void limitKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits and point") << "12.5" << "12.5";
+        QTest::newRow("letters, minus, comma, space dropped") << "1a-, 2" << "12";
+    }
+    void limitKeys()
+    {
+        QFETCH(QString, typed);
+        makeWindow();
+        QLineEdit *box = control("tlimit");
+        box->clear();
+        QTest::keyClicks(box, typed);
+        QTEST(box->text(), "text");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), box->text()); // backspace reaches the box
+    }
+
+    void shortcutsDoNothing()
+    {
+        makeWindow();
+        QApplication::clipboard()->setText(QStringLiteral("999"));
+        for (const char *name : { "tlimit", "destfile" }) {
+            QLineEdit *box = control(name);
+            const QString before = box->text();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(box->text(), before);
+        }
+    }
+
+    void limitNormalisation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normalised");
+        QTest::newRow("one decimal") << "12.5" << "12.500";
+        QTest::newRow("leading zeros") << "007" << "7.000";
+        QTest::newRow("rounded") << "12.3456" << "12.346";
+        QTest::newRow("second point ends the number") << "1.2.3" << "1.200";
+        QTest::newRow("empty") << "" << "40.000";
+        QTest::newRow("point") << "." << "40.000";
+        QTest::newRow("zero") << "0" << "40.000";
+        QTest::newRow("rounds to zero") << "0.0004" << "40.000";
+        QTest::newRow("negative from the device") << "-1.5" << "-1.500";
+        QTest::newRow("beyond a double") << QString(400, u'9') << "40.000";
+    }
+    void limitNormalisation()
+    {
+        QFETCH(QString, text);
+        makeWindow();
+        QLineEdit *box = control("tlimit");
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTEST(box->text(), "normalised");
+        box->setText(text);
+        m_window->confirmLimit();
+        QTEST(box->text(), "normalised");
+    }
+
+    void leavingTheLimitNormalisesBeforeTheClick()
+    {
+        makeWindow();
+        choosePort(1);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QLineEdit *box = control("tlimit");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->setText(QStringLiteral("12.5"));
+        control("oktowrite")->setText(QStringLiteral("WRITE"));
+        QTest::mouseClick(control<QPushButton>("Command1(1)"), Qt::LeftButton);
+        QCOMPARE(box->text(), QStringLiteral("12.500"));
+        QCOMPARE(m_rs232->written, QByteArray("$0051000030D4\r\n"));
+    }
+
+    void pathKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters digits separators") << "C:\\logs/Run1" << "C:\\logs/Run1";
+        QTest::newRow("point space underscore dash dropped") << "a. _-b" << "ab";
+        QTest::newRow("letters outside ASCII dropped") << QString::fromLatin1("r\xE9sum\xE9") << "rsum";
+    }
+    void pathKeys()
+    {
+        QFETCH(QString, typed);
+        makeWindow();
+        QLineEdit *box = control("destfile");
+        box->clear();
+        QTest::keyClicks(box, typed);
+        QTEST(box->text(), "text");
+    }
+
+    void pathConfirmation()
+    {
+        makeWindow();
+        QLineEdit *box = control("destfile");
+        const QString run = m_dir->filePath(QStringLiteral("run1"));
+        box->setText(run);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(QFile::exists(run + QStringLiteral(".csv")));
+        QCOMPARE(box->text(), run);
+
+        QFile::remove(defaultLog() + QStringLiteral(".csv"));
+        box->clear();
+        m_window->confirmPath();
+        QCOMPARE(box->text(), defaultLog());
+        QVERIFY(QFile::exists(defaultLog() + QStringLiteral(".csv")));
+
+        box->setText(m_dir->filePath(QStringLiteral("missing/run2")));
+        m_window->confirmPath();
+        QVERIFY(control("statusbox")->text().startsWith(QStringLiteral("Log file not created: ")));
+        QCOMPARE(box->text(), m_dir->filePath(QStringLiteral("missing/run2")));
+    }
+
+    void countReset_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("samples box resets") << 0 << true;
+        QTest::newRow("pass box does nothing") << 1 << false;
+        QTest::newRow("fail box does nothing") << 2 << false;
+    }
+    void countReset()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, resets);
+        makeWindow();
+        choosePort(1);
+        m_window->setStatus(QStringLiteral("kept"));
+        m_rs232->incoming = QStringLiteral("!0110,00FF,50.0\r");
+        emit m_rs232->dataarrived();
+        QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
+        QCOMPARE(control("adc(0)")->palette().color(QPalette::Base), QColor(255, 0, 0));
+
+        QTest::mouseDClick(control(index == 0 ? "countbox(0)" : index == 1 ? "countbox(1)" : "countbox(2)"), Qt::LeftButton);
+        QCOMPARE(control("countbox(0)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(control("countbox(2)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(control("adc(1)")->text(), resets ? QStringLiteral("---") : QStringLiteral("0x00FF"));
+        QCOMPARE(control("adc(1)")->palette().color(QPalette::Base), resets ? QColor(255, 255, 255) : QColor(255, 0, 0));
+        QCOMPARE(control("countbox(2)")->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(control("statusbox")->text(), QString());
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x00FF,50.0\r\n"));
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("wordAfter");
+
+        const QString noPort = QStringLiteral(
+            "Serial port error: Please select an active serial port before attepmting to comunicate with your peripheral device!");
+        QTest::newRow("get limit") << true << 0 << "WRITE" << "40.000" << QByteArray("$0050\r\n") << "" << 0 << "WRITE";
+        QTest::newRow("get limit without port") << false << 0 << "" << "40.000" << QByteArray() << noPort << 0 << "";
+        QTest::newRow("set limit") << true << 1 << "WRITE" << "40.000" << QByteArray("$005100009C40\r\n") << "" << 0 << "";
+        QTest::newRow("set limit 1.001") << true << 1 << "WRITE" << "1.001" << QByteArray("$0051000003E9\r\n") << "" << 0 << "";
+        QTest::newRow("word in lower case") << true << 1 << "write" << "40.000" << QByteArray() << "" << 1 << "";
+        QTest::newRow("word too short") << true << 1 << "WRIT" << "40.000" << QByteArray() << "" << 1 << "";
+        QTest::newRow("no word") << true << 1 << "" << "40.000" << QByteArray() << "" << 1 << "";
+        QTest::newRow("set limit without port") << false << 1 << "WRITE" << "40.000" << QByteArray() << noPort << 0 << "";
+        QTest::newRow("limit out of range") << true << 1 << "WRITE" << "2147484.000" << QByteArray()
+                                            << "Limit out of range: The test limit 2147484.000 uA cannot be sent: the device holds limits from -2147483.648 to 2147483.647 uA."
+                                            << 0 << "";
+    }
+    void commands()
+    {
+        QFETCH(bool, portOpen);
+        QFETCH(int, button);
+        QFETCH(QString, word);
+        QFETCH(QString, limit);
+        makeWindow();
+        if (portOpen)
+            choosePort(1);
+        QCOMPARE(m_window->ports().portopen(), portOpen);
+        control("oktowrite")->setText(word);
+        control("tlimit")->setText(limit);
+        m_window->commandClicked(button);
+        QTEST(m_rs232->written, "sent");
+        QTEST(m_messages.value(0), "message");
+        QTEST(m_beeps, "beeps");
+        QTEST(control("oktowrite")->text(), "wordAfter");
+    }
+
+    void portList()
+    {
+        makeWindow();
+        auto *list = control<QComboBox>("portselect");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->itemText(1), QStringLiteral("COM3"));
+        QCOMPARE(list->itemText(2), QStringLiteral("COM10"));
+        QCOMPARE(list->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("/dev/fake/COM10"));
+
+        list->setCurrentIndex(2);
+        QCOMPARE(m_rs232->calls.last(), QStringLiteral("open COM10 115200,n,8,1"));
+        QVERIFY(m_window->ports().portopen());
+
+        // Typed characters never reach the list.
+        QTest::keyClicks(list, QStringLiteral("CS1"));
+        QCOMPARE(list->currentIndex(), 2);
+
+        // One press on "Port" is one scan; so is a double click.
+        auto *refresh = control<QLabel>("portrefresh(10)");
+        m_rs232->calls.clear();
+        QTest::mouseDClick(refresh, Qt::LeftButton);
+        QCOMPARE(m_rs232->opens().size(), 99);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(refresh->text(), QStringLiteral("Port"));
+        QVERIFY(!m_window->ports().portopen());
+    }
+
+    void openFailureShowsTheMessage()
+    {
+        makeWindow();
+        m_rs232->available.remove(QStringLiteral("COM10"));
+        choosePort(2);
+        QCOMPARE(m_messages, QStringList { "Com port open error: COM10: no such port" });
+        QCOMPARE(control<QComboBox>("portselect")->currentIndex(), 0);
+        QVERIFY(!m_window->ports().portopen());
+    }
+
+    void lostPortIsReported()
+    {
+        makeWindow();
+        choosePort(1);
+        m_rs232->closeport();
+        emit m_rs232->portlost(QStringLiteral("COM3: device vanished"));
+        QCOMPARE(control("statusbox")->text(), QStringLiteral("Port closed: COM3: device vanished"));
+        QCOMPARE(control<QComboBox>("portselect")->currentIndex(), 0);
+        QVERIFY(!m_window->ports().portopen());
+        m_window->commandClicked(0);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_rs232->written.isEmpty());
+    }
+
+    void measurementsReachTheWindow()
+    {
+        makeWindow();
+        choosePort(1);
+        control<QCheckBox>("beepenable")->setChecked(true);
+        m_rs232->incoming = QStringLiteral("zz!0110,1A2B,12.3456\r!0110,00FF,40.0006\r");
+        emit m_rs232->dataarrived();
+        QCOMPARE(control("adc(0)")->text(), QStringLiteral("12.346"));
+        QCOMPARE(control("adc(0)")->palette().color(QPalette::Base), QColor(0, 255, 0));
+        emit m_rs232->dataarrived();
+        QCOMPARE(control("adc(0)")->text(), QStringLiteral("40.001"));
+        QCOMPARE(control("adc(1)")->text(), QStringLiteral("0x00FF"));
+        QCOMPARE(control("adc(1)")->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(control("countbox(0)")->text(), QStringLiteral("2"));
+        QCOMPARE(control("countbox(1)")->text(), QStringLiteral("1"));
+        QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
+        QCOMPARE(m_beeps, 2);
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x1A2B,12.3456\r\n0x00FF,40.0006\r\n"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,194 @@
+#include "app/mainwindow.h"
+#include "devsim.h"
+#include "link/serialportcontroller.h"
+#include "util/messages.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using uac::MainWindow;
+using uac::test::DevSim;
+
+// The program's receive and command paths against the simulated device on a real
+// pseudo-terminal.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DevSim> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+    int m_beeps = 0;
+    QStringList m_messages;
+
+    QString logPath() const { return m_dir->filePath(QStringLiteral("log.csv")); }
+    QString frameLog() const { return m_dir->filePath(QStringLiteral("frames.txt")); }
+
+    QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // What the program must have logged: the simulator's record with CR LF line ends.
+    QByteArray expectedLog() const
+    {
+        QByteArray frames = readFile(frameLog());
+        return frames.replace("\n", "\r\n");
+    }
+
+    // The simulator on COM1 with nothing streaming, the window started and COM1 chosen.
+    void startWithPortOpen(const QStringList &simArgs = {})
+    {
+        m_sim = std::make_unique<DevSim>();
+        QVERIFY2(m_sim->start(QStringList { QStringLiteral("--rate"), QStringLiteral("0"),
+                                  QStringLiteral("--seed"), QStringLiteral("7"),
+                                  QStringLiteral("--frame-log"), frameLog() }
+                              + simArgs),
+                 qPrintable(m_sim->errorString()));
+        uac::test::usePortFolder(m_sim->portFolder());
+        m_window = std::make_unique<MainWindow>(std::make_unique<uac::SerialPortController>());
+        m_window->setSettingsFolder(m_dir->path());
+        m_window->load();
+        box("destfile")->setText(m_dir->filePath(QStringLiteral("log")));
+        auto *ports = m_window->findChild<QComboBox *>(QStringLiteral("portselect"));
+        QCOMPARE(ports->count(), 2);
+        QCOMPARE(ports->itemText(1), QStringLiteral("COM1"));
+        ports->setCurrentIndex(1);
+        QVERIFY(m_window->ports().portopen());
+        QCOMPARE(m_window->rs232().portstatus(), 1);
+    }
+
+    QString received() { return m_sim->command(QStringLiteral("rx")); }
+
+private slots:
+    void initTestCase()
+    {
+        uac::setBeepHandler([this] { ++m_beeps; });
+        uac::setMessageHandler([this](const QString &title, const QString &text, int) {
+            m_messages << title + QStringLiteral(": ") + text;
+            return true;
+        });
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        m_beeps = 0;
+        m_messages.clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_sim.reset();
+        m_dir.reset();
+    }
+
+    void messyStreamLogsEveryFrameExactly()
+    {
+        startWithPortOpen();
+        QCOMPARE(m_sim->command(QStringLiteral("send zz\\r\\r\\x00\\xff")), QStringLiteral("ok"));
+        QCOMPARE(m_sim->command(QStringLiteral("garbage on")), QStringLiteral("ok"));
+        m_sim->command(QStringLiteral("frames 20"));
+        QCOMPARE(m_sim->command(QStringLiteral("split on")), QStringLiteral("ok"));
+        m_sim->command(QStringLiteral("frames 5"));
+        QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(box("countbox(0)")->text(), QStringLiteral("25"), 20000);
+        QCOMPARE(readFile(logPath()), expectedLog());
+        QCOMPARE(readFile(logPath()).count("\r\n"), 25);
+        const int passes = box("countbox(1)")->text().toInt();
+        const int fails = box("countbox(2)")->text().toInt();
+        QCOMPARE(passes + fails, 25);
+    }
+
+    void burstOfAThousandFrames()
+    {
+        startWithPortOpen();
+        m_sim->command(QStringLiteral("burst 1000"));
+        QTRY_COMPARE_WITH_TIMEOUT(box("countbox(0)")->text(), QStringLiteral("1000"), 30000);
+        QCOMPARE(readFile(logPath()), expectedLog());
+        QVERIFY(!m_window->receive().rxbuffer().contains(u'\r'));
+    }
+
+    void limitRoundTrip()
+    {
+        startWithPortOpen();
+        box("tlimit")->setText(QStringLiteral("12.000"));
+        m_window->commandClicked(0);
+        QTRY_COMPARE(box("statusbox")->text(), QStringLiteral("Test limit read from device"));
+        QCOMPARE(box("tlimit")->text(), QStringLiteral("40.000"));
+        QCOMPARE(received(), QStringLiteral("rx $0050\\r\\n"));
+
+        box("tlimit")->setText(QStringLiteral("1.001"));
+        box("oktowrite")->setText(QStringLiteral("WRITE"));
+        m_window->commandClicked(1);
+        QCOMPARE(box("oktowrite")->text(), QString());
+        QTRY_COMPARE(box("statusbox")->text(), QStringLiteral("Limit sent ok"));
+        QCOMPARE(received(), QStringLiteral("rx $0050\\r\\n$0051000003E9\\r\\n"));
+        QCOMPARE(m_beeps, 0);
+
+        m_window->commandClicked(0);
+        QTRY_COMPARE(box("statusbox")->text(), QStringLiteral("Test limit read from device"));
+        QCOMPARE(box("tlimit")->text(), QStringLiteral("1.001"));
+    }
+
+    void wrongEchoReportsAReset()
+    {
+        startWithPortOpen({ QStringLiteral("--wrong-echo") });
+        box("oktowrite")->setText(QStringLiteral("WRITE"));
+        m_window->commandClicked(1);
+        QTRY_COMPARE(box("statusbox")->text(), QStringLiteral("Controller reset"));
+        QCOMPARE(m_beeps, 1);
+        QVERIFY(!m_window->receive().limitack());
+    }
+
+    void echoInsideTheResetYieldDecidesItsText()
+    {
+        startWithPortOpen();
+        // The reset report arrives first; the echo behind it is handled inside its yield.
+        m_sim->command(QStringLiteral("send !0100\\r!015100009C40ok\\r"));
+        QTRY_COMPARE(box("statusbox")->text(), QStringLiteral("Limit sent ok"));
+        QCOMPARE(m_beeps, 0);
+        QVERIFY(m_window->receive().limitack());
+    }
+
+    void hangUpLeavesTheProgramIdle()
+    {
+        startWithPortOpen();
+        QSignalSpy lost(&m_window->rs232(), &uac::PortController::portlost);
+        m_sim->command(QStringLiteral("hangup"));
+        QTRY_COMPARE(lost.size(), 1);
+        QVERIFY2(box("statusbox")->text().startsWith(QStringLiteral("Port closed: COM1")),
+                 qPrintable(box("statusbox")->text()));
+        QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("portselect"))->currentIndex(), 0);
+        QVERIFY(!m_window->ports().portopen());
+        QCOMPARE(m_window->rs232().portstatus(), 0);
+        // Nothing keeps firing once the port is closed.
+        QTest::qWait(200);
+        QCOMPARE(lost.size(), 1);
+        m_window->commandClicked(0);
+        QCOMPARE(m_messages.size(), 1);
+
+        // Back again: a rescan lists it and it opens.
+        QVERIFY(m_sim->command(QStringLiteral("reconnect")).startsWith(QStringLiteral("ready")));
+        m_window->getportlist();
+        auto *ports = m_window->findChild<QComboBox *>(QStringLiteral("portselect"));
+        QCOMPARE(ports->count(), 2);
+        ports->setCurrentIndex(1);
+        QVERIFY(m_window->ports().portopen());
+        m_sim->command(QStringLiteral("frames 3"));
+        QTRY_COMPARE(box("countbox(0)")->text(), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,124 @@
+#include "devsim.h"
+#include "link/serialportcontroller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <stdexcept>
+
+using uac::SerialPortController;
+using uac::test::DevSim;
+
+// The real port control against the simulated device on a pseudo-terminal.
+class TestSerialPortController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensAtTheChosenSettings_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("operator's choice") << "115200,n,8,1";
+        QTest::newRow("scan") << "9600,n,8,1";
+    }
+    void opensAtTheChosenSettings()
+    {
+        QFETCH(QString, settings);
+        DevSim sim;
+        QVERIFY2(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }, QStringLiteral("COM4")),
+                 qPrintable(sim.errorString()));
+        uac::test::usePortFolder(sim.portFolder());
+        SerialPortController rs232;
+        rs232.openport(QStringLiteral("COM4"), settings);
+        QCOMPARE(rs232.portstatus(), 1);
+        QVERIFY(rs232.portDescription(QStringLiteral("COM4")).endsWith(sim.devicePath()));
+        rs232.closeport();
+        QCOMPARE(rs232.portstatus(), 0);
+        rs232.closeport(); // closing twice is harmless
+        rs232.openport(QStringLiteral("COM4"), settings); // and it opens again
+        QCOMPARE(rs232.portstatus(), 1);
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("absent port") << "COM9" << "115200,n,8,1" << "COM9: no such port";
+        QTest::newRow("not a COM name") << "ttyS0" << "115200,n,8,1" << "ttyS0: no such port";
+        QTest::newRow("malformed settings") << "COM4" << "115200" << "Invalid port settings";
+    }
+    void openFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, settings);
+        QFETCH(QString, reason);
+        DevSim sim;
+        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }, QStringLiteral("COM4")));
+        uac::test::usePortFolder(sim.portFolder());
+        SerialPortController rs232;
+        try {
+            rs232.openport(name, settings);
+            QFAIL("opened");
+        } catch (const std::exception &error) {
+            QVERIFY2(QString::fromLocal8Bit(error.what()).startsWith(reason), error.what());
+        }
+        QCOMPARE(rs232.portstatus(), 0);
+    }
+
+    void bytesBothWaysUnchanged()
+    {
+        DevSim sim;
+        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }));
+        uac::test::usePortFolder(sim.portFolder());
+        SerialPortController rs232;
+        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
+
+        rs232.writetext(QString::fromLatin1("$0050\r\n\xff\x01"));
+        QTRY_COMPARE(sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xff\\x01"));
+
+        QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
+        QString text;
+        connect(&rs232, &uac::PortController::dataarrived, this, [&] { text += rs232.inputtext(); });
+        sim.command(QStringLiteral("send \\x00\\x80\\xfe!xx\\n"));
+        QTRY_COMPARE(text, QString::fromLatin1("\x00\x80\xfe!xx\n", 7));
+        QVERIFY(arrived.size() >= 1);
+        QCOMPARE(text.size(), 7);
+    }
+
+    void burstRaisesAnEventPerFrame()
+    {
+        DevSim sim;
+        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }));
+        uac::test::usePortFolder(sim.portFolder());
+        SerialPortController rs232;
+        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
+        QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
+        QString text;
+        connect(&rs232, &uac::PortController::dataarrived, this, [&] { text += rs232.inputtext(); });
+        sim.command(QStringLiteral("burst 100"));
+        QTRY_COMPARE(text.count(u'\r'), 100);
+        QVERIFY2(arrived.size() >= 100, qPrintable(QString::number(arrived.size())));
+    }
+
+    void hangUpClosesOnce()
+    {
+        DevSim sim;
+        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("50") }));
+        uac::test::usePortFolder(sim.portFolder());
+        SerialPortController rs232;
+        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
+        QSignalSpy lost(&rs232, &uac::PortController::portlost);
+        QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
+        QTRY_VERIFY(arrived.size() > 0);
+        sim.command(QStringLiteral("hangup"));
+        QTRY_COMPARE(lost.size(), 1);
+        QVERIFY(lost.at(0).at(0).toString().startsWith(QStringLiteral("COM1: ")));
+        QCOMPARE(rs232.portstatus(), 0);
+        QTest::qWait(200);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, rs232.writetext(QStringLiteral("x")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialPortController)
+#include "tst_serialportcontroller.moc"

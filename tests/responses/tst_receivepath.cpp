@@ -1,0 +1,272 @@
+#include "../fakes/fakeresponseview.h"
+#include "responses/datalog.h"
+#include "responses/receivepath.h"
+#include "util/controlchars.h"
+#include "util/messages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using uac::DataLog;
+using uac::ReceivePath;
+using uac::test::FakeResponseView;
+
+class TestReceivePath : public QObject
+{
+    Q_OBJECT
+
+    int m_beeps = 0;
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        uac::initchars();
+        uac::setBeepHandler([this] { ++m_beeps; });
+    }
+    void init() { m_beeps = 0; }
+
+    void responses_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<bool>("limitackBefore");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("limitack");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("limitAfter");
+
+        QTest::newRow("reset without echo") << "!xx00\r" << false << "40.000" << "Controller reset" << false << 1 << "40.000";
+        QTest::newRow("reset after echo") << "!xx00\r" << true << "40.000" << "Limit sent ok" << true << 0 << "40.000";
+        QTest::newRow("echo matches") << "!xx5100009C40ok\r" << false << "40.000" << "" << true << 0 << "40.000";
+        QTest::newRow("echo in lower case, OK in upper") << "!xx5100009c40OK\r" << false << "40.000" << "" << true << 0 << "40.000";
+        QTest::newRow("echo compared in thousandths") << "!xx51000003E9ok\r" << false << "1.001" << "" << true << 0 << "1.001";
+        QTest::newRow("echo off by one") << "!xx5100009C41ok\r" << false << "40.000" << "" << false << 0 << "40.000";
+        QTest::newRow("echo not ok") << "!xx5100009C40no\r" << false << "40.000" << "" << false << 0 << "40.000";
+        QTest::newRow("echo without ok") << "!xx5100009C40\r" << false << "40.000" << "" << false << 0 << "40.000";
+        QTest::newRow("wrong echo keeps limitack") << "!xx5100009C41ok\r" << true << "40.000" << "" << true << 0 << "40.000";
+        QTest::newRow("limit read") << "!xx50000186A0\r" << true << "40.000" << "Test limit read from device" << false << 0 << "100.000";
+        QTest::newRow("negative limit read") << "!xx50FFFFFC18\r" << false << "40.000" << "Test limit read from device" << false << 0 << "-1.000";
+        QTest::newRow("zero limit read is shown as is") << "!xx5000000000\r" << false << "40.000" << "Test limit read from device" << false << 0 << "0.000";
+        QTest::newRow("unknown code") << "!xx99\r" << true << "40.000" << "" << false << 0 << "40.000";
+        QTest::newRow("body too short for a code") << "!x\r" << true << "40.000" << "" << false << 0 << "40.000";
+        QTest::newRow("measurement clears limitack") << "!xx10,0001,1.0\r" << true << "40.000" << "" << false << 0 << "40.000";
+        QTest::newRow("empty frame changes nothing") << "!\r" << true << "40.000" << "before" << true << 0 << "40.000";
+        QTest::newRow("no complete frame changes nothing") << "!xx00" << true << "40.000" << "before" << true << 0 << "40.000";
+    }
+
+    void responses()
+    {
+        QFETCH(QString, received);
+        QFETCH(bool, limitackBefore);
+        QFETCH(QString, limit);
+
+        FakeResponseView view;
+        view.limit = limit;
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        if (limitackBefore) {
+            view.limit = QStringLiteral("40.000");
+            path.dataarrived(QStringLiteral("!xx5100009C40ok\r"));
+            QVERIFY(path.limitack());
+            view.limit = limit;
+        }
+        view.status = QStringLiteral("before");
+        path.dataarrived(received);
+
+        QTEST(view.status, "status");
+        QTEST(path.limitack(), "limitack");
+        QTEST(m_beeps, "beeps");
+        QTEST(view.limit, "limitAfter");
+    }
+
+    void resetReportRepeatsWhileLimitackHolds()
+    {
+        FakeResponseView view;
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx5100009C40ok\r!xx00\r!xx00\r"));
+        path.dataarrived(QString());
+        QCOMPARE(view.status, QStringLiteral("Limit sent ok"));
+        path.dataarrived(QString());
+        QCOMPARE(view.status, QStringLiteral("Limit sent ok"));
+        QCOMPARE(m_beeps, 0);
+    }
+
+    void oneFramePerEvent()
+    {
+        FakeResponseView view;
+        view.path = QDir::temp().filePath(QStringLiteral("uac-one-frame-%1").arg(QCoreApplication::applicationPid()));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx10,0001,1.0\r!xx10,0002,2.0\r"));
+        QCOMPARE(view.counts[0], QStringLiteral("1"));
+        QCOMPARE(path.rxbuffer(), QStringLiteral("!xx10,0002,2.0\r"));
+        // An event that brings nothing still lets the waiting frame through.
+        path.dataarrived(QString());
+        QCOMPARE(view.counts[0], QStringLiteral("2"));
+        QCOMPARE(view.adc[1], QStringLiteral("0x0002"));
+        QVERIFY(path.rxbuffer().isEmpty());
+        QFile::remove(view.path + QStringLiteral(".csv"));
+    }
+
+    void otherIndexChangesNothing()
+    {
+        FakeResponseView view;
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx99"));
+        path.dataarrived(QStringLiteral("\r!xx"));
+        QCOMPARE(path.rxbuffer(), QStringLiteral("!xx"));
+        view.status = QStringLiteral("kept");
+        path.process(254, QString());
+        QCOMPARE(path.rxbuffer(), QStringLiteral("!xx"));
+        QCOMPARE(view.status, QStringLiteral("kept"));
+    }
+
+    void nestedFramesDuringResetYield_data()
+    {
+        QTest::addColumn<QString>("nested");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("echo arrives inside the yield") << "!xx5100009C40ok\r" << "Limit sent ok" << 0;
+        QTest::newRow("measurement arrives inside the yield") << "!xx10,0001,1.0\r" << "Controller reset" << 1;
+    }
+
+    void nestedFramesDuringResetYield()
+    {
+        QFETCH(QString, nested);
+        FakeResponseView view;
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath *receive = nullptr;
+        int yields = 0;
+        ReceivePath path(view, log, [&] {
+            if (yields++ == 0) {
+                // The reset frame has left the buffer before the yield: only the nested one is there.
+                QCOMPARE(receive->rxbuffer(), QString());
+                receive->dataarrived(nested);
+            }
+        });
+        receive = &path;
+        if (nested.contains(QStringLiteral("10,")))
+            path.dataarrived(QStringLiteral("!xx5100009C40ok\r"));
+        path.dataarrived(QStringLiteral("!xx00\r"));
+        QTEST(view.status, "status");
+        QTEST(m_beeps, "beeps");
+    }
+
+    void measurements_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("passes");
+        QTest::addColumn<QString>("fails");
+        QTest::addColumn<QByteArray>("line");
+
+        QTest::newRow("pass") << "xx10,1A2B,12.3456" << "40.000" << "12.346" << "0x1A2B" << "green" << "1" << "0" << QByteArray("0x1A2B,12.3456\r\n");
+        QTest::newRow("equal to the limit after rounding passes") << "xx10,00FF,40.0004" << "40.000" << "40.000" << "0x00FF" << "green" << "1" << "0" << QByteArray("0x00FF,40.0004\r\n");
+        QTest::newRow("above the limit after rounding fails") << "xx10,00FF,40.0006" << "40.000" << "40.001" << "0x00FF" << "red" << "0" << "1" << QByteArray("0x00FF,40.0006\r\n");
+        QTest::newRow("negative current") << "xx10,0001,-0.5" << "40.000" << "-0.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,-0.5\r\n");
+        QTest::newRow("no fields") << "xx10" << "40.000" << "0.000" << "0x" << "green" << "1" << "0" << QByteArray("0x,\r\n");
+        QTest::newRow("non-numeric current") << "xx10,12ab,abc" << "40.000" << "0.000" << "0x12ab" << "green" << "1" << "0" << QByteArray("0x12ab,abc\r\n");
+        QTest::newRow("fourth field ignored") << "xx10,12AB,1.5,77" << "40.000" << "1.500" << "0x12AB" << "green" << "1" << "0" << QByteArray("0x12AB,1.5\r\n");
+        QTest::newRow("limit typed half way") << "xx10,0001,5" << "4." << "5.000" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001,5\r\n");
+        QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\x01,7.25 uA") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\x01") << "green" << "1" << "0" << QByteArray("0x\xE9\x01,7.25 uA\r\n");
+        QTest::newRow("current beyond any number fails") << "xx10,0001," + QString(400, u'9') << "40.000" << "" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001," + QByteArray(400, '9') + "\r\n");
+    }
+
+    void measurements()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, limit);
+        QFETCH(QString, current);
+
+        FakeResponseView view;
+        view.limit = limit;
+        view.beepOn = true;
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!") + body + QStringLiteral("\r"));
+
+        QCOMPARE(view.counts[0], QStringLiteral("1"));
+        if (!current.isEmpty())
+            QCOMPARE(view.adc[0], current);
+        QTEST(view.adc[1], "reading");
+        QTEST(view.colour, "colour");
+        QTEST(view.counts[1], "passes");
+        QTEST(view.counts[2], "fails");
+        QTEST(readAll(view.path + QStringLiteral(".csv")), "line");
+        QCOMPARE(m_beeps, 1);
+        QCOMPARE(view.status, QString());
+    }
+
+    void countsGoOnFromTheShownText()
+    {
+        FakeResponseView view;
+        view.counts = { QStringLiteral("41"), QStringLiteral("0"), QStringLiteral("9") };
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx10,0001,99\r"));
+        QCOMPARE(view.counts[0], QStringLiteral("42"));
+        QCOMPARE(view.counts[2], QStringLiteral("10"));
+        QCOMPARE(m_beeps, 0);
+    }
+
+    void unwritableLogLosesNothing()
+    {
+        FakeResponseView view;
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("later/log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx10,0001,1.0\r!xx10,0002,2.0\r"));
+        path.dataarrived(QString());
+        QCOMPARE(view.counts[0], QStringLiteral("2"));
+        QCOMPARE(view.counts[1], QStringLiteral("2"));
+        QVERIFY2(view.status.startsWith(QStringLiteral("Log not written (2 waiting): ")), qPrintable(view.status));
+        QVERIFY(view.status.contains(QStringLiteral("later/log.csv")));
+        QCOMPARE(log.waiting().size(), 2);
+
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("later")));
+        path.dataarrived(QStringLiteral("!xx10,0003,3.0\r"));
+        QCOMPARE(view.status, QString());
+        QCOMPARE(readAll(view.path + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QVERIFY(log.waiting().isEmpty());
+    }
+
+    void garbageWithoutDelimitersDoesNotPileUp()
+    {
+        FakeResponseView view;
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        const QString garbage(1 << 20, u'z');
+        for (int i = 0; i < 8; ++i)
+            path.dataarrived(garbage);
+        QVERIFY(path.rxbuffer().isEmpty());
+        path.dataarrived(QStringLiteral("zz!xx9"));
+        QCOMPARE(path.rxbuffer(), QStringLiteral("!xx9"));
+        path.dataarrived(QStringLiteral("9\r"));
+        QCOMPARE(view.status, QString());
+        QVERIFY(path.rxbuffer().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceivePath)
+#include "tst_receivepath.moc"

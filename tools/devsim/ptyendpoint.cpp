@@ -1,0 +1,164 @@
+#include "ptyendpoint.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace uac::devsim {
+
+namespace {
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(
+        QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// No echo, no CR/LF translation, no signals: the bytes pass as they are.
+bool makeRaw(int fd)
+{
+    termios tio {};
+    if (::tcgetattr(fd, &tio) != 0)
+        return false;
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    ::cfsetispeed(&tio, B115200);
+    ::cfsetospeed(&tio, B115200);
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+} // namespace
+
+PtyEndpoint::PtyEndpoint(QObject *parent)
+    : QObject(parent)
+{ }
+
+PtyEndpoint::~PtyEndpoint()
+{
+    close();
+}
+
+bool PtyEndpoint::open(QString *error)
+{
+    close();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) {
+        *error = systemError("posix_openpt");
+        return false;
+    }
+    const char *name = nullptr;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || !(name = ::ptsname(master))) {
+        *error = systemError("grantpt/unlockpt/ptsname");
+        ::close(master);
+        return false;
+    }
+    const QString slavePath = QString::fromLocal8Bit(name);
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (slave < 0 || !makeRaw(slave)
+        || ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
+        *error = systemError(slave < 0 ? "open slave" : "configure terminal");
+        if (slave >= 0)
+            ::close(slave);
+        ::close(master);
+        return false;
+    }
+
+    m_master = master;
+    m_slave = slave;
+    m_slavePath = slavePath;
+    m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyEndpoint::readAvailable);
+    m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, [this] {
+        m_writeNotifier->setEnabled(false);
+        emit writable();
+    });
+    return true;
+}
+
+void PtyEndpoint::close()
+{
+    // Notifiers stop before their descriptor closes, so none ever watches a closed one; they are
+    // deleted later because close() may run inside one of their own signals.
+    for (QSocketNotifier *notifier : { m_readNotifier, m_writeNotifier }) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+    m_readNotifier = nullptr;
+    m_writeNotifier = nullptr;
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = -1;
+    m_master = -1;
+    m_slavePath.clear();
+}
+
+qint64 PtyEndpoint::writeBytes(const char *data, qint64 size)
+{
+    if (m_master < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::write(m_master, data, size_t(size));
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return -1;
+    }
+}
+
+void PtyEndpoint::watchWritable(bool on)
+{
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(on);
+}
+
+int PtyEndpoint::unreadBytes() const
+{
+    int count = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, TIOCINQ, &count) != 0)
+        return 0;
+    return count;
+}
+
+void PtyEndpoint::readAvailable()
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // Cannot happen while our own slave descriptor is open; stop watching rather than spin.
+        const QString reason
+            = n == 0 ? QStringLiteral("end of file on the terminal") : systemError("read");
+        m_readNotifier->setEnabled(false);
+        if (!bytes.isEmpty())
+            emit received(bytes);
+        emit failed(reason);
+        return;
+    }
+    if (!bytes.isEmpty())
+        emit received(bytes);
+}
+
+} // namespace uac::devsim
