@@ -6,10 +6,10 @@
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
 #include "util/paths.h"
+#include "util/yield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +39,6 @@ void setBase(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
-}
-
-void yieldOnce()
-{
-    QCoreApplication::processEvents();
 }
 
 } // namespace

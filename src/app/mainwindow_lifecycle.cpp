@@ -7,11 +7,12 @@
 #include "util/controlchars.h"
 #include "util/paths.h"
 #include "util/version.h"
+#include "util/yield.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTimer>
@@ -27,7 +28,7 @@ QString MainWindow::settingsPath() const
 void MainWindow::load()
 {
     initchars();
-    QCoreApplication::processEvents();
+    yieldOnce();
     m_formwidth = frameGeometry().width() * twipsPerPixel;
     m_formheight = frameGeometry().height() * twipsPerPixel;
     m_ports.getportlist();
@@ -38,6 +39,7 @@ void MainWindow::load()
     if (!failure.isEmpty())
         setStatus(apptexts::logNotCreated.arg(failure));
     setWindowTitle(windowTitle() + versiontext());
+    m_portselect->setFocus();
 }
 
 void MainWindow::readSettings()

@@ -1,7 +1,9 @@
 #include "util/delay.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "util/yield.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 namespace uac {
 
@@ -9,12 +11,14 @@ void delay(int hundredths)
 {
     if (hundredths == 0)
         return;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 waitMs = qint64(hundredths) * 10;
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (clock.elapsed() <= waitMs);
+    yieldOnce();
+    if (hundredths < 0)
+        return;
+    // A local event loop sleeps until the time is up instead of spinning, and Qt's timers run
+    // on a monotonic clock.
+    QEventLoop loop;
+    QTimer::singleShot(hundredths * 10, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace uac

@@ -33,7 +33,7 @@ class TestAlert : public QObject
             seen->title = dialog->windowTitle();
             seen->text = message->toPlainText();
             seen->alignment = message->document()->firstBlock().blockFormat().alignment();
-            seen->focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            seen->focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
             seen->respondBefore = dialog->respond();
             if (tryEscape) {
                 QTest::keyClick(dialog, Qt::Key_Escape);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -333,7 +334,14 @@ private slots:
         makeWindow();
         QLineEdit *box = control("destfile");
         box->clear();
-        QTest::keyClicks(box, typed);
+        for (const QChar c : typed) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(box, char(c.unicode()));
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(box, &press);
+            }
+        }
         QTEST(box->text(), "text");
     }
 
@@ -453,7 +461,10 @@ private slots:
         // One press on "Port" is one scan; so is a double click.
         auto *refresh = control<QLabel>("portrefresh(10)");
         m_rs232->calls.clear();
+        // A real double click arrives as press, release, double click, release.
+        QTest::mouseClick(refresh, Qt::LeftButton);
         QTest::mouseDClick(refresh, Qt::LeftButton);
+        QTest::mouseRelease(refresh, Qt::LeftButton);
         QCOMPARE(m_rs232->opens().size(), 99);
         QCOMPARE(list->currentIndex(), 0);
         QCOMPARE(refresh->text(), QStringLiteral("Port"));

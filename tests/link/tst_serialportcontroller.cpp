@@ -73,15 +73,18 @@ private slots:
         SerialPortController rs232;
         rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
 
-        rs232.writetext(QString::fromLatin1("$0050\r\n\xff\x01"));
-        QTRY_COMPARE(sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xff\\x01"));
-
         QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
         QString text;
         connect(&rs232, &uac::PortController::dataarrived, this, [&] { text += rs232.inputtext(); });
+
+        rs232.writetext(QString::fromLatin1("$0050\r\n\xff\x01"));
+        QTRY_COMPARE(sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xFF\\x01"));
+        QTRY_COMPARE(text, QStringLiteral("!015000009C40\r"));
+
+        text.clear();
         sim.command(QStringLiteral("send \\x00\\x80\\xfe!xx\\n"));
         QTRY_COMPARE(text, QString::fromLatin1("\x00\x80\xfe!xx\n", 7));
-        QVERIFY(arrived.size() >= 1);
+        QVERIFY(arrived.size() >= 2);
         QCOMPARE(text.size(), 7);
     }
 

@@ -1,0 +1,13 @@
+#include "util/yield.h"
+
+#include <QCoreApplication>
+
+namespace uac {
+
+void yieldOnce()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace uac
