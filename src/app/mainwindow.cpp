@@ -105,6 +105,13 @@ void MainWindow::buildControls()
         if (spec.kind == ControlKind::Line)
             rect = QRect(rect.left(), rect.top() - lineThickness / 2, rect.width(), lineThickness);
         widget->setGeometry(rect);
+        // The layout was drawn for a narrower desktop font: where a caption does not fit, its
+        // label grows to the right, never past the window's edge.
+        if (spec.kind == ControlKind::Label && !caption.isEmpty()) {
+            const int wanted = qMin(widget->sizeHint().width(), width() - rect.left());
+            if (wanted > rect.width())
+                widget->resize(wanted, rect.height());
+        }
     }
 
     const auto box = [this](const char *name) {

@@ -109,8 +109,16 @@ private slots:
             QVERIFY2(widget, qPrintable(name));
             const QRect expected = uac::pixelRect(spec);
             QCOMPARE(widget->x(), expected.x());
-            QCOMPARE(widget->width(), expected.width());
-            if (spec.kind != uac::ControlKind::Line) {
+            if (spec.kind == uac::ControlKind::Label) {
+                // A caption wider than its place may widen its label, within the window.
+                QCOMPARE(widget->y(), expected.y());
+                QCOMPARE(widget->height(), expected.height());
+                QVERIFY(widget->width() >= expected.width());
+                QVERIFY(widget->geometry().right() < m_window->width());
+            } else if (spec.kind == uac::ControlKind::Line) {
+                QCOMPARE(widget->width(), expected.width());
+                QVERIFY(qAbs(widget->geometry().center().y() - expected.y()) <= 1);
+            } else {
                 QCOMPARE(widget->geometry(), expected);
             }
         }
