@@ -276,6 +276,15 @@ void MainWindow::getportlist()
     m_ports.getportlist();
 }
 
+bool MainWindow::choosePort(const QString &name)
+{
+    const int index = m_portselect->findText(name, Qt::MatchExactly);
+    if (index <= 0)
+        return false;
+    m_portselect->setCurrentIndex(index);
+    return true;
+}
+
 void MainWindow::onPortLost(const QString &reason)
 {
     m_ports.portLost();

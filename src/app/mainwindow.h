@@ -46,6 +46,8 @@ public:
 
     // Handlers that the controls' events run; public so tests can drive them directly.
     void getportlist();
+    // Chooses the list entry `name` as the operator would; false when it is not listed.
+    bool choosePort(const QString &name);
     void commandClicked(int index);
     void confirmLimit();
     void confirmPath();

@@ -458,7 +458,10 @@ private slots:
         QCOMPARE(list->itemText(2), QStringLiteral("COM10"));
         QCOMPARE(list->itemData(2, Qt::ToolTipRole).toString(), QStringLiteral("/dev/fake/COM10"));
 
-        list->setCurrentIndex(2);
+        QVERIFY(!m_window->choosePort(QStringLiteral("COM7")));
+        QVERIFY(!m_window->choosePort(QStringLiteral("Select")));
+        QVERIFY(m_window->choosePort(QStringLiteral("COM10")));
+        QCOMPARE(list->currentIndex(), 2);
         QCOMPARE(m_rs232->calls.last(), QStringLiteral("open COM10 115200,n,8,1"));
         QVERIFY(m_window->ports().portopen());
 

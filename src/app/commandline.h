@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+namespace uac {
+
+struct CommandLine
+{
+    QString port; // a port to choose once the scan is done, e.g. "COM1"; empty for none
+};
+
+// Reads the program's options (arguments[0] is the program). For --help and --version it
+// prints to standard output and returns the exit status 0; for an unknown option or a
+// malformed port it explains on standard error and returns 1. Otherwise the options to run
+// with. Needs no application object, so it works without a display.
+std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments);
+
+} // namespace uac

@@ -1,0 +1,44 @@
+#include <QProcess>
+#include <QTest>
+
+// The program's command line as a user meets it: run the real executable.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("version") << QStringList { "--version" } << 0 << "uacurrent 1.0.1\n" << "";
+        QTest::newRow("short version") << QStringList { "-v" } << 0 << "uacurrent 1.0.1\n" << "";
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "Usage: uacurrent [options]" << "";
+        QTest::newRow("unknown option") << QStringList { "--bogus" } << 1 << "" << "uacurrent: Unknown option 'bogus'.";
+        QTest::newRow("argument") << QStringList { "extra" } << 1 << "" << "uacurrent: unexpected argument 'extra'";
+        QTest::newRow("bad port") << QStringList { "--port", "ttyS0" } << 1 << "" << "'ttyS0' is no port name";
+        QTest::newRow("port without name") << QStringList { "--port" } << 1 << "" << "Missing value after '--port'.";
+    }
+
+    void options()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        program.start(QStringLiteral(UACURRENT_PATH), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QTEST(program.exitCode(), "status");
+        const QString stdoutText = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString stderrText = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(out.isEmpty() ? stdoutText.isEmpty() : stdoutText.startsWith(out), qPrintable(stdoutText));
+        QVERIFY2(err.isEmpty() ? stderrText.isEmpty() : stderrText.contains(err), qPrintable(stderrText));
+        if (arguments.first() == u"--help")
+            QVERIFY(stdoutText.contains(QStringLiteral("--port <COMn>")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
