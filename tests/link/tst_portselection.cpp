@@ -49,6 +49,14 @@ struct Message
     int mode;
 };
 
+// Scans, then lets the operator choose list entry `index`.
+void scanAndChoose(PortSelection &ports, FakeListView &view, int index)
+{
+    ports.getportlist();
+    view.index = index;
+    ports.selectionChanged();
+}
+
 } // namespace
 
 class TestPortSelection : public QObject
@@ -147,9 +155,7 @@ private slots:
         rs232.available = { QStringLiteral("COM3"), QStringLiteral("COM4") };
         FakeListView view;
         PortSelection ports(rs232, view, [] {});
-        ports.getportlist();
-        view.index = 1;
-        ports.selectionChanged();
+        scanAndChoose(ports, view, 1);
         QVERIFY(ports.portopen());
 
         rs232.available.remove(QStringLiteral("COM4")); // unplugged since the scan
@@ -172,9 +178,7 @@ private slots:
         rs232.available = { QStringLiteral("COM3") };
         FakeListView view;
         PortSelection ports(rs232, view, [] {});
-        ports.getportlist();
-        view.index = 1;
-        ports.selectionChanged();
+        scanAndChoose(ports, view, 1);
         rs232.calls.clear();
 
         ports.getportlist();
@@ -216,9 +220,7 @@ private slots:
         rs232.available = { QStringLiteral("COM3") };
         FakeListView view;
         PortSelection ports(rs232, view, [] {});
-        ports.getportlist();
-        view.index = 1;
-        ports.selectionChanged();
+        scanAndChoose(ports, view, 1);
         rs232.closeport();
         rs232.calls.clear();
 

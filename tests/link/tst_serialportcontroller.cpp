@@ -8,6 +8,28 @@
 using uac::SerialPortController;
 using uac::test::DevSim;
 
+namespace {
+
+// The simulator on COM1 and the port control open on it, collecting what arrives.
+struct OpenPort
+{
+    DevSim sim;
+    SerialPortController rs232;
+    QString text;
+
+    bool open(const QString &rate = QStringLiteral("0"))
+    {
+        if (!sim.start({ QStringLiteral("--rate"), rate }))
+            return false;
+        uac::test::usePortFolder(sim.portFolder());
+        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
+        QObject::connect(&rs232, &uac::PortController::dataarrived, &rs232, [this] { text += rs232.inputtext(); });
+        return rs232.portstatus() == 1;
+    }
+};
+
+} // namespace
+
 // The real port control against the simulated device on a pseudo-terminal.
 class TestSerialPortController : public QObject
 {
@@ -67,59 +89,44 @@ private slots:
 
     void bytesBothWaysUnchanged()
     {
-        DevSim sim;
-        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }));
-        uac::test::usePortFolder(sim.portFolder());
-        SerialPortController rs232;
-        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
+        OpenPort port;
+        QVERIFY(port.open());
+        QSignalSpy arrived(&port.rs232, &uac::PortController::dataarrived);
 
-        QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
-        QString text;
-        connect(&rs232, &uac::PortController::dataarrived, this, [&] { text += rs232.inputtext(); });
+        port.rs232.writetext(QString::fromLatin1("$0050\r\n\xff\x01"));
+        QTRY_COMPARE(port.sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xFF\\x01"));
+        QTRY_COMPARE(port.text, QStringLiteral("!015000009C40\r"));
 
-        rs232.writetext(QString::fromLatin1("$0050\r\n\xff\x01"));
-        QTRY_COMPARE(sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xFF\\x01"));
-        QTRY_COMPARE(text, QStringLiteral("!015000009C40\r"));
-
-        text.clear();
-        sim.command(QStringLiteral("send \\x00\\x80\\xfe!xx\\n"));
-        QTRY_COMPARE(text, QString::fromLatin1("\x00\x80\xfe!xx\n", 7));
+        port.text.clear();
+        port.sim.command(QStringLiteral("send \\x00\\x80\\xfe!xx\\n"));
+        QTRY_COMPARE(port.text, QString::fromLatin1("\x00\x80\xfe!xx\n", 7));
         QVERIFY(arrived.size() >= 2);
-        QCOMPARE(text.size(), 7);
     }
 
     void burstRaisesAnEventPerFrame()
     {
-        DevSim sim;
-        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }));
-        uac::test::usePortFolder(sim.portFolder());
-        SerialPortController rs232;
-        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
-        QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
-        QString text;
-        connect(&rs232, &uac::PortController::dataarrived, this, [&] { text += rs232.inputtext(); });
-        sim.command(QStringLiteral("burst 100"));
-        QTRY_COMPARE(text.count(u'\r'), 100);
+        OpenPort port;
+        QVERIFY(port.open());
+        QSignalSpy arrived(&port.rs232, &uac::PortController::dataarrived);
+        port.sim.command(QStringLiteral("burst 100"));
+        QTRY_COMPARE(port.text.count(u'\r'), 100);
         QVERIFY2(arrived.size() >= 100, qPrintable(QString::number(arrived.size())));
     }
 
     void hangUpClosesOnce()
     {
-        DevSim sim;
-        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("50") }));
-        uac::test::usePortFolder(sim.portFolder());
-        SerialPortController rs232;
-        rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
-        QSignalSpy lost(&rs232, &uac::PortController::portlost);
-        QSignalSpy arrived(&rs232, &uac::PortController::dataarrived);
-        QTRY_VERIFY(arrived.size() > 0);
-        sim.command(QStringLiteral("hangup"));
+        OpenPort port;
+        QVERIFY(port.open(QStringLiteral("50")));
+        QSignalSpy lost(&port.rs232, &uac::PortController::portlost);
+        QTRY_VERIFY(!port.text.isEmpty());
+        port.sim.command(QStringLiteral("hangup"));
         QTRY_COMPARE(lost.size(), 1);
         QVERIFY(lost.at(0).at(0).toString().startsWith(QStringLiteral("COM1: ")));
-        QCOMPARE(rs232.portstatus(), 0);
+        QCOMPARE(port.rs232.portstatus(), 0);
+        // Nothing keeps firing once the port is closed.
         QTest::qWait(200);
         QCOMPARE(lost.size(), 1);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, rs232.writetext(QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, port.rs232.writetext(QStringLiteral("x")));
     }
 };
 

@@ -1,7 +1,7 @@
 # Shared by ./run and ./test: install what is missing, then configure and build into build/.
 # Sourced, not run.
 
-uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev xvfb xauth)
+uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core xvfb xauth)
 
 uac_install_missing() {
     local missing=()
