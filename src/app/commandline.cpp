@@ -11,14 +11,14 @@ namespace uac {
 
 namespace {
 
-const char description[] =
-    "Shows, judges, counts and logs the measurements of a current-measuring test controller\n"
-    "on a serial port, and reads and writes the test limit stored in it.\n"
-    "\n"
-    "Ports are named COM1 to COM99. On Linux, COMn is the entry COMn of the folder named by\n"
-    "UACURRENT_PORTS when that variable is set; otherwise an entry COMn of\n"
-    "~/.config/uacurrent/ports, and without one COM1-32 are /dev/ttyS0-31, COM33-64\n"
-    "/dev/ttyUSB0-31 and COM65-96 /dev/ttyACM0-31.";
+const char description[]
+    = "Shows, judges, counts and logs the measurements of a current-measuring test controller\n"
+      "on a serial port, and reads and writes the test limit stored in it.\n"
+      "\n"
+      "Ports are named COM1 to COM99. On Linux, COMn is the entry COMn of the folder named by\n"
+      "UACURRENT_PORTS when that variable is set; otherwise an entry COMn of\n"
+      "~/.config/uacurrent/ports, and without one COM1-32 are /dev/ttyS0-31, COM33-64\n"
+      "/dev/ttyUSB0-31 and COM65-96 /dev/ttyACM0-31.";
 
 int fail(const QString &message)
 {
@@ -34,12 +34,12 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(QString::fromLatin1(description));
     // Our own help option: Qt's also offers --help-all, which needs the application object.
     const QCommandLineOption help(QStringList { QStringLiteral("h"), QStringLiteral("help") },
-                                  QStringLiteral("Displays this help."));
+        QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(QStringList { QStringLiteral("p"), QStringLiteral("port") },
-                                  QStringLiteral("Choose port <COMn> once the ports have been scanned."),
-                                  QStringLiteral("COMn"));
+        QStringLiteral("Choose port <COMn> once the ports have been scanned."),
+        QStringLiteral("COMn"));
     parser.addOption(port);
 
     if (!parser.parse(arguments))
@@ -55,7 +55,8 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        return fail(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     CommandLine result;
     result.port = parser.value(port);

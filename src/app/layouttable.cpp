@@ -8,7 +8,7 @@ namespace uac {
 QRect pixelRect(const ControlSpec &spec)
 {
     return QRect(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
-                 twipsToPixels(spec.height));
+        twipsToPixels(spec.height));
 }
 
 QString controlName(const ControlSpec &spec)

@@ -47,7 +47,7 @@ QRect pixelRect(const ControlSpec &spec);
 QString controlName(const ControlSpec &spec);
 
 // The entry of `table` with that name and index; throws std::out_of_range when absent.
-const ControlSpec &findControl(std::span<const ControlSpec> table, const char *name,
-                               int index = -1);
+const ControlSpec &findControl(
+    std::span<const ControlSpec> table, const char *name, int index = -1);
 
 } // namespace uac

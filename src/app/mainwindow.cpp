@@ -131,6 +131,13 @@ void MainWindow::buildControls()
 
     for (QLineEdit *readOnly : { m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2], m_statusbox })
         readOnly->setReadOnly(true);
+    // These boxes change with every measurement. Their digits need no glyph shaping, and
+    // leaving it out makes each new text several times cheaper to lay out.
+    for (QLineEdit *value : { m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2] }) {
+        QFont unshaped = value->font();
+        unshaped.setStyleStrategy(QFont::PreferNoShaping);
+        value->setFont(unshaped);
+    }
     setBase(m_adc[0], white);
     setBase(m_adc[1], white);
     setBase(m_countbox[1], green);

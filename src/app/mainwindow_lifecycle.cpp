@@ -10,9 +10,9 @@
 #include "util/yield.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTimer>
@@ -49,7 +49,8 @@ void MainWindow::readSettings()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setStatus(apptexts::settingsUnreadable.arg(path + QStringLiteral(": ") + file.errorString()));
+        setStatus(
+            apptexts::settingsUnreadable.arg(path + QStringLiteral(": ") + file.errorString()));
         return;
     }
     const QByteArray content = file.readAll();
@@ -75,7 +76,8 @@ void MainWindow::writeSettings()
             return;
     }
     std::fprintf(stderr, "uacurrent: settings not saved: %s: %s\n",
-                 QFile::encodeName(settingsPath()).constData(), file.errorString().toLocal8Bit().constData());
+        QFile::encodeName(settingsPath()).constData(),
+        file.errorString().toLocal8Bit().constData());
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -83,7 +85,8 @@ void MainWindow::changeEvent(QEvent *event)
     // The window keeps its start-up size: maximising brings it straight back. Its frame
     // cannot be dragged, the size being fixed; minimising is allowed.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+        QTimer::singleShot(
+            0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
     QWidget::changeEvent(event);
 }
 

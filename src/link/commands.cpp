@@ -33,8 +33,7 @@ QString writeLimitCommand(const QString &tlimitText)
 CommandLink::CommandLink(PortController &rs232, const PortSelection &ports)
     : m_rs232(rs232)
     , m_ports(ports)
-{
-}
+{ }
 
 bool CommandLink::comwrite(const QString &datain, int timetowait, QString *failure)
 {

@@ -14,13 +14,11 @@ constexpr int firstPort = 1;
 constexpr int lastPort = 99;
 
 // Every probing step may fail; a failed step is skipped and the scan goes on.
-template<typename Step>
-void tolerate(Step &&step)
+template <typename Step> void tolerate(Step &&step)
 {
     try {
         step();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 } // namespace
@@ -29,8 +27,7 @@ PortSelection::PortSelection(PortController &rs232, PortListView &view, std::fun
     : m_rs232(rs232)
     , m_view(view)
     , m_yield(std::move(yield))
-{
-}
+{ }
 
 void PortSelection::getportlist()
 {

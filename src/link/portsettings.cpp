@@ -9,8 +9,9 @@ namespace {
 
 [[noreturn]] void reject(const QString &text, const char *why)
 {
-    throw std::invalid_argument(
-        QStringLiteral("Invalid port settings \"%1\": %2").arg(text, QLatin1String(why)).toStdString());
+    throw std::invalid_argument(QStringLiteral("Invalid port settings \"%1\": %2")
+                                    .arg(text, QLatin1String(why))
+                                    .toStdString());
 }
 
 } // namespace

@@ -38,7 +38,8 @@ void SerialPortController::openport(const QString &name, const QString &settings
     m_port.setStopBits(parsed.stopBits);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        const QString reason = QStringLiteral("%1 (%2): %3").arg(name, device, m_port.errorString());
+        const QString reason
+            = QStringLiteral("%1 (%2): %3").arg(name, device, m_port.errorString());
         m_port.clearError();
         throw std::runtime_error(reason.toStdString());
     }

@@ -25,8 +25,7 @@ constexpr std::array<ControlSpec, 4> alertLayout { {
     { "Command1", 1, ControlKind::Button, "Cancel", 3720, 2580, 975, 345 },
 } };
 
-template<typename Widget>
-Widget *place(QWidget *parent, const ControlSpec &spec)
+template <typename Widget> Widget *place(QWidget *parent, const ControlSpec &spec)
 {
     auto *widget = new Widget(parent);
     widget->setObjectName(controlName(spec));
@@ -38,7 +37,8 @@ Widget *place(QWidget *parent, const ControlSpec &spec)
 
 AlertDialog::AlertDialog(QWidget *owner)
     : QDialog(owner,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("alert"));
     setWindowTitle(QStringLiteral(" "));
