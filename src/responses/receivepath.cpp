@@ -14,6 +14,8 @@ namespace uac {
 namespace {
 
 constexpr int processIndex = 255;
+// Reset reports that may wait in a yield at once, each nested in the one before.
+constexpr int maxNestedResets = 64;
 constexpr double thousandthsPerMicroamp = 1000.0;
 const QString startDelimiter = QStringLiteral("!");
 
@@ -44,10 +46,13 @@ void ReceivePath::process(int index, const QString &datain)
     if (index != processIndex)
         return;
 
+    if (holdsUnfinishedFrameOnly())
+        return;
     // The frame leaves rxbuffer here, before anything below can yield, so a nested event
     // never handles it twice.
     const QString body = framer(startDelimiter, ctl().cr, m_rxbuffer);
     boundBuffer();
+    noteUnfinishedFrame();
     if (body.isEmpty())
         return;
 
@@ -70,7 +75,26 @@ void ReceivePath::process(int index, const QString &datain)
 
 void ReceivePath::resetReport()
 {
+    // The yield can run the next reset report, which yields in turn: a burst of reset reports
+    // would nest one yield per frame until the stack runs out. Past a fixed depth a report
+    // does not yield but is decided when the yield it runs in returns; by then everything it
+    // would have let run has run, so it reads the same limitack.
+    if (m_yieldingResets >= maxNestedResets) {
+        ++m_deferredResets;
+        return;
+    }
+    const int deferredBefore = m_deferredResets;
+    ++m_yieldingResets;
     m_yield();
+    --m_yieldingResets;
+    // The latest first, as they would have finished had each yielded in turn.
+    for (; m_deferredResets > deferredBefore; --m_deferredResets)
+        decideReset();
+    decideReset();
+}
+
+void ReceivePath::decideReset()
+{
     // Read only after the yield: a nested echo or measurement may have changed it.
     if (m_limitack) {
         m_view.setStatus(limitSentOk);
@@ -94,6 +118,28 @@ void ReceivePath::limitRead(const QString &body)
     const qint32 value = hextolong(limitDigits(body));
     m_view.setTlimit(formatFixed3(value / thousandthsPerMicroamp));
     m_view.setStatus(limitReadStatus);
+}
+
+bool ReceivePath::holdsUnfinishedFrameOnly()
+{
+    // The framer would give nothing and leave the buffer as it is: it begins with the only
+    // "!" and holds no carriage return. Only what was added since the last look is searched,
+    // so a frame that grows by many pieces costs time in its length, not in its square.
+    if (m_unfinishedChecked == 0)
+        return false;
+    const QStringView added = QStringView(m_rxbuffer).sliced(m_unfinishedChecked);
+    if (added.contains(startDelimiter) || added.contains(ctl().cr))
+        return false;
+    m_unfinishedChecked = m_rxbuffer.size();
+    return true;
+}
+
+void ReceivePath::noteUnfinishedFrame()
+{
+    const bool unfinished = m_rxbuffer.startsWith(startDelimiter)
+        && m_rxbuffer.indexOf(startDelimiter, startDelimiter.size()) < 0
+        && !m_rxbuffer.contains(ctl().cr);
+    m_unfinishedChecked = unfinished ? m_rxbuffer.size() : 0;
 }
 
 void ReceivePath::boundBuffer()

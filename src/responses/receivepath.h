@@ -27,15 +27,23 @@ public:
 
 private:
     void resetReport();
+    void decideReset();
     void limitEcho(const QString &body);
     void limitRead(const QString &body);
     void boundBuffer();
+    bool holdsUnfinishedFrameOnly();
+    void noteUnfinishedFrame();
 
     ResponseView &m_view;
     DataLog &m_log;
     std::function<void()> m_yield;
     QString m_rxbuffer;
     bool m_limitack = false;
+    // Length of the front of rxbuffer known to be one unfinished frame: "!" and then neither
+    // "!" nor a carriage return. 0 when it is not known to be one.
+    qsizetype m_unfinishedChecked = 0;
+    int m_yieldingResets = 0; // reset reports waiting in their yield, each nested in the last
+    int m_deferredResets = 0; // reset reports that came too deep to yield, not decided yet
 };
 
 } // namespace uac

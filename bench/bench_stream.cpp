@@ -1,0 +1,246 @@
+// Measurement frames from uacurrent-devsim through a pseudo-terminal into the real window and
+// its CSV log. Three modes:
+//   stream   the simulator streams as fast as the program takes the frames (--frames N)
+//   burst    the simulator writes --bursts bursts of --burst-size frames, each in one write
+//   latency  the simulator streams at --rate frames/s for --seconds; every frame is timed
+//            from its line in the simulator's frame log (written right after the frame's
+//            last byte went to the terminal) to its line in the program's CSV log
+// Every mode compares the CSV log with the frame log line for line and prints "key: value"
+// lines for bench/run.
+
+#include "app/mainwindow.h"
+#include "benchrig.h"
+#include "devsim.h"
+#include "linewatcher.h"
+#include "responses/datalog.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+#include <vector>
+
+using namespace uac::bench;
+
+namespace {
+
+constexpr int stallMs = 10000;
+constexpr double nsPerSecond = 1e9;
+constexpr double nsPerMs = 1e6;
+constexpr int unlimitedRate = 1000000;
+
+struct Options
+{
+    QString mode = QStringLiteral("stream");
+    qint64 frames = 1000000;
+    int bursts = 20;
+    int burstSize = 10000;
+    double rate = 0; // 0: the line rate for the simulator's frames
+    double seconds = 10;
+    quint32 seed = 1;
+    QString delays; // latency: file for every frame's delay in microseconds
+};
+
+void fail(const QString &why)
+{
+    std::fprintf(stderr, "uacurrent-bench-stream: %s\n", why.toLocal8Bit().constData());
+    std::exit(2);
+}
+
+// Sent, logged, lost and whether the two logs agree: common to every mode.
+int reportLogs(BenchRig &rig, qint64 wallNs)
+{
+    // Taken before the comparison below reads both logs into memory.
+    const qint64 peakRss = procStatusKb("VmHWM");
+    const qint64 sent = rig.simulatorSent();
+    const LogComparison logs = compareLogs(rig.frameLogPath(), rig.logPath());
+    const double seconds = double(wallNs) / nsPerSecond;
+    const double framesPerSecond = seconds > 0 ? double(logs.logged) / seconds : 0.0;
+    const double bytesPerFrame
+        = logs.frames > 0 ? double(logs.frameBytes) / double(logs.frames) : 0;
+    report("sent", sent);
+    report("logged", logs.logged);
+    report("lost", sent - logs.logged);
+    report("log_matches",
+        logs.firstMismatch < 0 && logs.frames == sent
+            ? QStringLiteral("yes")
+            : QStringLiteral("no (first difference at line %1)").arg(logs.firstMismatch));
+    report("bytes_per_frame", bytesPerFrame, 2);
+    report("wall_s", seconds, 3);
+    report("frames_per_s", framesPerSecond, 0);
+    report("line_rate_ratio", framesPerSecond / lineRateFrames(bytesPerFrame), 1);
+    report("frames_waiting", qint64(rig.framesWaiting()));
+    report("lines_unwritten", qint64(rig.window().dataLog().waiting().size()));
+    report("peak_rss_kb", peakRss);
+    return sent == logs.logged && logs.firstMismatch < 0 && rig.framesWaiting() == 0 ? 0 : 1;
+}
+
+int stream(const Options &o)
+{
+    BenchRig rig;
+    QString error;
+    if (!rig.start(
+            { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
+                QString::number(o.seed), QStringLiteral("--count"), QString::number(o.frames) },
+            &error))
+        fail(error);
+
+    const qint64 rssBefore = procStatusKb("VmRSS");
+    const qint64 cpuBefore = processCpuNs();
+    const qint64 begin = monotonicNs();
+    rig.sim().command(QStringLiteral("rate %1").arg(unlimitedRate));
+    qint64 end = 0;
+    rig.waitForSamples(o.frames, stallMs, &end);
+    const qint64 cpu = processCpuNs() - cpuBefore;
+    const qint64 rssAfter = procStatusKb("VmRSS");
+    report("mode", QStringLiteral("stream"));
+    // What one frame costs the program, whatever else the machine was doing meanwhile.
+    report("cpu_us_per_frame", double(cpu) / 1000.0 / double(qMax<qint64>(1, rig.samples())), 2);
+    report("rss_before_kb", rssBefore);
+    report("rss_after_kb", rssAfter);
+    report("rss_growth_kb", rssAfter - rssBefore);
+    return reportLogs(rig, end - begin);
+}
+
+int burst(const Options &o)
+{
+    BenchRig rig;
+    QString error;
+    if (!rig.start({ QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
+                       QString::number(o.seed) },
+            &error))
+        fail(error);
+
+    qint64 busyNs = 0;
+    qsizetype mostWaiting = 0;
+    for (int i = 1; i <= o.bursts; ++i) {
+        const qint64 begin = monotonicNs();
+        rig.sim().command(QStringLiteral("burst %1").arg(o.burstSize));
+        qint64 end = 0;
+        if (!rig.waitForSamples(qint64(i) * o.burstSize, stallMs, &end))
+            break;
+        busyNs += end - begin;
+        // Whatever is still complete in rxbuffer once the burst is logged would wait for an
+        // event that may never come.
+        mostWaiting = std::max(mostWaiting, rig.framesWaiting());
+    }
+    report("mode", QStringLiteral("burst"));
+    report("burst_size", qint64(o.burstSize));
+    report("most_frames_waiting_after_a_burst", qint64(mostWaiting));
+    return reportLogs(rig, busyNs);
+}
+
+double percentile(std::vector<qint64> sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t rank = size_t(std::ceil(p * double(sorted.size()))) - 1;
+    return double(sorted[std::min(rank, sorted.size() - 1)]);
+}
+
+int latency(const Options &o)
+{
+    // Frames of the default current (15 to 45 uA) are 18 bytes long.
+    const double rate = o.rate > 0 ? o.rate : lineRateFrames(18.0);
+    const qint64 frames = qint64(std::llround(rate * o.seconds));
+    BenchRig rig;
+    QString error;
+    if (!rig.start(
+            { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
+                QString::number(o.seed), QStringLiteral("--count"), QString::number(frames) },
+            &error))
+        fail(error);
+
+    LineWatcher watcher({ rig.frameLogPath(), rig.logPath() });
+    if (!watcher.start(&error))
+        fail(error);
+    const qint64 begin = monotonicNs();
+    rig.sim().command(QStringLiteral("rate %1").arg(rate, 0, 'f', 3));
+    qint64 end = 0;
+    rig.waitForSamples(frames, stallMs, &end);
+    watcher.stop();
+
+    const std::vector<qint64> &written = watcher.stamps(0);
+    const std::vector<qint64> &logged = watcher.stamps(1);
+    std::vector<qint64> delays;
+    for (size_t i = 0; i < std::min(written.size(), logged.size()); ++i)
+        delays.push_back(logged[i] - written[i]);
+    if (!o.delays.isEmpty()) {
+        QFile file(o.delays);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            for (const qint64 delay : delays)
+                file.write(QByteArray::number(delay / 1000) + '\n');
+        }
+    }
+    report("mode", QStringLiteral("latency"));
+    report("rate", rate, 1);
+    report("timed_frames", qint64(delays.size()));
+    report("latency_p50_ms", percentile(delays, 0.50) / nsPerMs, 3);
+    report("latency_p99_ms", percentile(delays, 0.99) / nsPerMs, 3);
+    report("latency_max_ms", percentile(delays, 1.0) / nsPerMs, 3);
+    return reportLogs(rig, end - begin);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Frames from uacurrent-devsim into the window and the CSV log."));
+    parser.addHelpOption();
+    const auto valued = [](const char *name, const char *help) {
+        return QCommandLineOption(
+            QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"));
+    };
+    parser.addOptions({
+        valued("mode", "stream, burst or latency (default: stream)"),
+        valued("frames", "stream: frames in all (default: 1000000)"),
+        valued("bursts", "burst: number of bursts (default: 20)"),
+        valued("burst-size", "burst: frames per burst (default: 10000)"),
+        valued("rate", "latency: frames per second (default: the line rate)"),
+        valued("seconds", "latency: length of the run (default: 10)"),
+        valued("seed", "seed of the simulator's currents (default: 1)"),
+        valued("delays", "latency: write every frame's delay in microseconds to this file"),
+    });
+    parser.process(app);
+
+    Options o;
+    const auto set = [&parser](const char *name, auto &target) {
+        const QString name16 = QString::fromLatin1(name);
+        if (!parser.isSet(name16))
+            return;
+        bool ok = false;
+        const double value = parser.value(name16).toDouble(&ok);
+        if (!ok || value < 0)
+            fail(QStringLiteral("bad value for --%1").arg(name16));
+        target = static_cast<std::remove_reference_t<decltype(target)>>(value);
+    };
+    if (parser.isSet(QStringLiteral("mode")))
+        o.mode = parser.value(QStringLiteral("mode"));
+    set("frames", o.frames);
+    set("bursts", o.bursts);
+    set("burst-size", o.burstSize);
+    set("rate", o.rate);
+    set("seconds", o.seconds);
+    set("seed", o.seed);
+    o.delays = parser.value(QStringLiteral("delays"));
+
+    if (o.mode == QStringLiteral("stream"))
+        return stream(o);
+    if (o.mode == QStringLiteral("burst"))
+        return burst(o);
+    if (o.mode == QStringLiteral("latency"))
+        return latency(o);
+    fail(QStringLiteral("unknown mode %1").arg(o.mode));
+    return 2;
+}
