@@ -154,7 +154,7 @@ void MainWindow::buildControls()
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    m_portselect->addItem(QStringLiteral("Select"));
+    m_portselect->addItem(linktexts::selectEntry);
     m_portselect->addItem(QStringLiteral("COM1"));
 }
 
