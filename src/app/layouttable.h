@@ -41,10 +41,10 @@ constexpr int twipsToPixels(int twips)
 }
 
 // The control's rectangle in logical pixels.
-QRect pixelRect(const ControlSpec &spec);
+QRect pixelRect(const ControlSpec &control);
 
 // "name" or "name(index)", as the control is known in object names and tests.
-QString controlName(const ControlSpec &spec);
+QString controlName(const ControlSpec &control);
 
 // The entry of `table` with that name and index; throws std::out_of_range when absent.
 const ControlSpec &findControl(

@@ -64,10 +64,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
 {
-    for (const ControlSpec &spec : mainLayout()) {
-        const QString caption = QString::fromLatin1(spec.caption);
+    for (const ControlSpec &control : mainLayout()) {
+        const QString caption = QString::fromLatin1(control.caption);
         QWidget *widget = nullptr;
-        switch (spec.kind) {
+        switch (control.kind) {
         case ControlKind::Label: {
             auto *label = new QLabel(caption, this);
             label->setFont(sansSerif(labelFontPoints));
@@ -100,14 +100,14 @@ void MainWindow::buildControls()
         default:
             continue;
         }
-        widget->setObjectName(controlName(spec));
-        QRect rect = pixelRect(spec);
-        if (spec.kind == ControlKind::Line)
+        widget->setObjectName(controlName(control));
+        QRect rect = pixelRect(control);
+        if (control.kind == ControlKind::Line)
             rect = QRect(rect.left(), rect.top() - lineThickness / 2, rect.width(), lineThickness);
         widget->setGeometry(rect);
         // The layout was drawn for a narrower desktop font: where a caption does not fit, its
         // label grows to the right, never past the window's edge.
-        if (spec.kind == ControlKind::Label && !caption.isEmpty()) {
+        if (control.kind == ControlKind::Label && !caption.isEmpty()) {
             const int wanted = qMin(widget->sizeHint().width(), width() - rect.left());
             if (wanted > rect.width())
                 widget->resize(wanted, rect.height());

@@ -103,19 +103,19 @@ private slots:
     {
         makeWindow();
         QCOMPARE(m_window->size(), QSize(218, 308));
-        for (const uac::ControlSpec &spec : uac::mainLayout()) {
-            const QString name = uac::controlName(spec);
+        for (const uac::ControlSpec &control : uac::mainLayout()) {
+            const QString name = uac::controlName(control);
             auto *widget = m_window->findChild<QWidget *>(name);
             QVERIFY2(widget, qPrintable(name));
-            const QRect expected = uac::pixelRect(spec);
+            const QRect expected = uac::pixelRect(control);
             QCOMPARE(widget->x(), expected.x());
-            if (spec.kind == uac::ControlKind::Label) {
+            if (control.kind == uac::ControlKind::Label) {
                 // A caption wider than its place may widen its label, within the window.
                 QCOMPARE(widget->y(), expected.y());
                 QCOMPARE(widget->height(), expected.height());
                 QVERIFY(widget->width() >= expected.width());
                 QVERIFY(widget->geometry().right() < m_window->width());
-            } else if (spec.kind == uac::ControlKind::Line) {
+            } else if (control.kind == uac::ControlKind::Line) {
                 QCOMPARE(widget->width(), expected.width());
                 QVERIFY(qAbs(widget->geometry().center().y() - expected.y()) <= 1);
             } else {

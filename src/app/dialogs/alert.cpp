@@ -25,11 +25,11 @@ constexpr std::array<ControlSpec, 4> alertLayout { {
     { "Command1", 1, ControlKind::Button, "Cancel", 3720, 2580, 975, 345 },
 } };
 
-template <typename Widget> Widget *place(QWidget *parent, const ControlSpec &spec)
+template <typename Widget> Widget *place(QWidget *parent, const ControlSpec &control)
 {
     auto *widget = new Widget(parent);
-    widget->setObjectName(controlName(spec));
-    widget->setGeometry(pixelRect(spec));
+    widget->setObjectName(controlName(control));
+    widget->setGeometry(pixelRect(control));
     return widget;
 }
 

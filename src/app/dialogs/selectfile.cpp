@@ -54,11 +54,11 @@ const QColor textColour(64, 0, 64);
 // Gives a widget its name, place, size and caption from the layout table.
 template <typename W> W *place(W *widget, const char *name)
 {
-    const ControlSpec &spec = findControl(controls, name);
-    widget->setObjectName(controlName(spec));
-    widget->setGeometry(pixelRect(spec));
+    const ControlSpec &control = findControl(controls, name);
+    widget->setObjectName(controlName(control));
+    widget->setGeometry(pixelRect(control));
     if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
-        widget->setText(QString::fromLatin1(spec.caption));
+        widget->setText(QString::fromLatin1(control.caption));
     return widget;
 }
 
@@ -172,10 +172,10 @@ void SelectFile::buildControls()
     m_okbutton->setAutoDefault(false);
     m_cancelbutton->setAutoDefault(false);
 
-    for (const ControlSpec &spec : controls) {
-        if (spec.kind != K::Label)
+    for (const ControlSpec &control : controls) {
+        if (control.kind != K::Label)
             continue;
-        QLabel *label = place(new QLabel(this), spec.name);
+        QLabel *label = place(new QLabel(this), control.name);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Labels lie beneath the boxes: `filecount` covers the end of "Files: ".
         label->lower();
