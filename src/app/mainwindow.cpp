@@ -202,8 +202,11 @@ QString MainWindow::destfile() const
 
 void MainWindow::setStatus(const QString &text)
 {
-    if (m_statusbox->text() != text)
-        m_statusbox->setText(text);
+    if (m_statusbox->text() == text)
+        return;
+    m_statusbox->setText(text);
+    // A long message shows its beginning, where the box names what happened.
+    m_statusbox->setCursorPosition(0);
 }
 
 QString MainWindow::count(int index) const

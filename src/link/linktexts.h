@@ -15,6 +15,8 @@ inline const QString serialErrorTitle = QStringLiteral("Serial port error");
 inline const QString serialErrorText = QStringLiteral(
     "Please select an active serial port before attepmting to comunicate with your peripheral "
     "device!");
+// %1 the port, %2 what Qt reported.
+inline const QString deviceLost = QStringLiteral("%1: the device is gone (%2)");
 inline const QString portLostStatus = QStringLiteral("Port closed: %1");
 inline const QString sendFailedStatus = QStringLiteral("Not sent: %1");
 inline const QString limitRangeTitle = QStringLiteral("Limit out of range");

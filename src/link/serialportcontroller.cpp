@@ -1,5 +1,6 @@
 #include "link/serialportcontroller.h"
 
+#include "link/linktexts.h"
 #include "link/portnames.h"
 #include "link/portsettings.h"
 
@@ -106,7 +107,10 @@ void SerialPortController::onError(QSerialPort::SerialPortError error)
         return;
     if (!m_port.isOpen())
         return;
-    const QString reason = QStringLiteral("%1: %2").arg(m_openName, m_port.errorString());
+    // Qt's error text is a stale errno here; say what the operator needs to know.
+    const QString reason = linktexts::deviceLost.arg(
+        m_openName,
+        error == QSerialPort::ReadError ? QStringLiteral("read error") : QStringLiteral("resource error"));
     closeport();
     emit portlost(reason);
 }

@@ -167,8 +167,7 @@ private slots:
         QSignalSpy lost(&m_window->rs232(), &uac::PortController::portlost);
         m_sim->command(QStringLiteral("hangup"));
         QTRY_COMPARE(lost.size(), 1);
-        QVERIFY2(box("statusbox")->text().startsWith(QStringLiteral("Port closed: COM1")),
-                 qPrintable(box("statusbox")->text()));
+        QCOMPARE(box("statusbox")->text(), QStringLiteral("Port closed: COM1: the device is gone (read error)"));
         QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("portselect"))->currentIndex(), 0);
         QVERIFY(!m_window->ports().portopen());
         QCOMPARE(m_window->rs232().portstatus(), 0);

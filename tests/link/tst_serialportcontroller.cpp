@@ -121,7 +121,7 @@ private slots:
         QTRY_VERIFY(!port.text.isEmpty());
         port.sim.command(QStringLiteral("hangup"));
         QTRY_COMPARE(lost.size(), 1);
-        QVERIFY(lost.at(0).at(0).toString().startsWith(QStringLiteral("COM1: ")));
+        QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("COM1: the device is gone (read error)"));
         QCOMPARE(port.rs232.portstatus(), 0);
         // Nothing keeps firing once the port is closed.
         QTest::qWait(200);
