@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <vector>
 
 using namespace uac::bench;
@@ -19,7 +18,6 @@ using namespace uac::bench;
 namespace {
 
 constexpr int scans = 20;
-constexpr double nsPerMs = 1e6;
 
 } // namespace
 
@@ -45,10 +43,8 @@ int main(int argc, char *argv[])
         window.getportlist();
         times.push_back(monotonicNs() - begin);
     }
-    std::sort(times.begin(), times.end());
     report("mode", QStringLiteral("scan"));
     report("scans", qint64(times.size()));
-    report("scan_median_ms", double(times[times.size() / 2]) / nsPerMs, 3);
-    report("scan_max_ms", double(times.back()) / nsPerMs, 3);
+    reportMedianAndMax("scan", times, 3);
     return 0;
 }

@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -30,7 +29,6 @@ namespace {
 
 constexpr int runs = 10;
 constexpr int childTimeoutMs = 20000;
-constexpr double nsPerMs = 1e6;
 const QString childOption = QStringLiteral("--child");
 const QByteArray shownKey = "shown_ns: ";
 
@@ -116,10 +114,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "uacurrent-bench-startup: a run did not report its window\n");
         return 1;
     }
-    std::sort(times.begin(), times.end());
     report("mode", QStringLiteral("startup"));
     report("runs", qint64(times.size()));
-    report("startup_median_ms", double(times[times.size() / 2]) / nsPerMs, 1);
-    report("startup_max_ms", double(times.back()) / nsPerMs, 1);
+    reportMedianAndMax("startup", times, 1);
     return 0;
 }

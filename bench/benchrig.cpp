@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -78,6 +79,15 @@ void report(const char *key, qint64 value)
 void report(const char *key, double value, int decimals)
 {
     report(key, QString::number(value, 'f', decimals));
+}
+
+void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int decimals)
+{
+    constexpr double nsPerMs = 1e6;
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const QByteArray key(name);
+    report((key + "_median_ms").constData(), double(nanoseconds[nanoseconds.size() / 2]) / nsPerMs, decimals);
+    report((key + "_max_ms").constData(), double(nanoseconds.back()) / nsPerMs, decimals);
 }
 
 double lineRateFrames(double bytesPerFrame)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "link/portcontroller.h"
 
 #include <QString>
@@ -32,6 +34,8 @@ qint64 procStatusKb(const char *field);
 void report(const char *key, const QString &value);
 void report(const char *key, qint64 value);
 void report(const char *key, double value, int decimals);
+// "<name>_median_ms" and "<name>_max_ms" of durations in nanoseconds (sorts them).
+void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int decimals);
 
 // The rate at which 115200 baud 8N1 carries frames of `bytesPerFrame` bytes.
 double lineRateFrames(double bytesPerFrame);

@@ -15,7 +15,6 @@ namespace uac {
 
 namespace {
 constexpr int limitDigits = 8;
-constexpr double thousandthsPerMicroamp = 1000.0;
 } // namespace
 
 QString readLimitCommand()

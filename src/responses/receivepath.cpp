@@ -16,7 +16,6 @@ namespace {
 constexpr int processIndex = 255;
 // Reset reports that may wait in a yield at once, each nested in the one before.
 constexpr int maxNestedResets = 64;
-constexpr double thousandthsPerMicroamp = 1000.0;
 const QString startDelimiter = QStringLiteral("!");
 
 // Characters 5 to 12 of a body: the eight hexadecimal digits of a limit.

@@ -5,6 +5,9 @@
 
 namespace uac {
 
+// The device speaks of currents in thousandths of a microamp (nanoamps).
+constexpr double thousandthsPerMicroamp = 1000.0;
+
 // The longest leading decimal number of `text` after leading blanks: optional sign, digits,
 // at most one "." as the point; the rest is ignored and a text without one reads as 0.
 // Independent of the locale. A number beyond the range of a double reads as +/-infinity.
