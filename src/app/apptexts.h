@@ -11,7 +11,6 @@ inline const QString logSuffix = QStringLiteral(".csv");
 inline const QString countsTooltip
     = QStringLiteral("Double clic to reset counts (Does not affect log file)");
 inline const QString refreshTooltip = QStringLiteral("Double click \"Port\" to refresh list");
-inline const QString noValue = QStringLiteral("---");
 inline const QString defaultLimit = QStringLiteral("40.000");
 inline const QString zeroCount = QStringLiteral("0");
 inline const QString settingsUnreadable = QStringLiteral("Settings not read: %1");

@@ -47,7 +47,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     : QWidget(parent)
     , m_rs232(std::move(rs232))
     , m_ports(*m_rs232, *this, yieldOnce)
-    , m_receive(*this, m_log, yieldOnce)
+    , m_receive(*this, m_log, yieldOnce, &m_stream)
     , m_commands(*m_rs232, m_ports)
     , m_settingsFolder(apppath())
 {
@@ -114,9 +114,8 @@ void MainWindow::buildControls()
         }
     }
 
-    const auto box = [this](const char *name) {
-        return findChild<QLineEdit *>(QString::fromLatin1(name));
-    };
+    const auto box
+        = [this](const char *name) { return findChild<QLineEdit *>(QString::fromLatin1(name)); };
     m_adc = { box("adc(0)"), box("adc(1)") };
     m_countbox = { box("countbox(0)"), box("countbox(1)"), box("countbox(2)") };
     m_tlimit = box("tlimit");
@@ -129,7 +128,8 @@ void MainWindow::buildControls()
     m_portrefresh = findChild<QLabel *>(QStringLiteral("portrefresh(10)"));
     m_beepenable = findChild<QCheckBox *>(QStringLiteral("beepenable"));
 
-    for (QLineEdit *readOnly : { m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2], m_statusbox })
+    for (QLineEdit *readOnly :
+        { m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2], m_statusbox })
         readOnly->setReadOnly(true);
     // These boxes change with every measurement. Their digits need no glyph shaping, and
     // leaving it out makes each new text several times cheaper to lay out.
@@ -173,10 +173,12 @@ void MainWindow::setFocusOrder()
 void MainWindow::connectControls()
 {
     for (int index = 0; index < 2; ++index)
-        connect(m_command1[index], &QPushButton::clicked, this, [this, index] { commandClicked(index); });
-    connect(m_portselect, &QComboBox::currentIndexChanged, this, [this] { m_ports.selectionChanged(); });
+        connect(m_command1[index], &QPushButton::clicked, this,
+            [this, index] { commandClicked(index); });
+    connect(m_portselect, &QComboBox::currentIndexChanged, this,
+        [this] { m_ports.selectionChanged(); });
     connect(m_rs232.get(), &PortController::dataarrived, this,
-            [this] { m_receive.dataarrived(m_rs232->inputtext()); });
+        [this] { m_receive.dataarrived(m_rs232->inputtext()); });
     connect(m_rs232.get(), &PortController::portlost, this, &MainWindow::onPortLost);
     for (QWidget *watched : { static_cast<QWidget *>(m_tlimit), static_cast<QWidget *>(m_destfile),
              static_cast<QWidget *>(m_portselect), static_cast<QWidget *>(m_portrefresh),
@@ -207,6 +209,8 @@ void MainWindow::setStatus(const QString &text)
     m_statusbox->setText(text);
     // A long message shows its beginning, where the box names what happened.
     m_statusbox->setCursorPosition(0);
+    if (!text.isEmpty())
+        m_stream.publishEvent(RunEvent::Kind::Status, text);
 }
 
 QString MainWindow::count(int index) const
@@ -295,9 +299,23 @@ bool MainWindow::choosePort(const QString &name)
     return true;
 }
 
+void MainWindow::portOpened(const QString &name)
+{
+    m_receive.clear();
+    m_stream.publishEvent(RunEvent::Kind::PortOpened, name);
+}
+
+void MainWindow::portClosed(const QString &name)
+{
+    m_receive.clear();
+    m_stream.publishEvent(RunEvent::Kind::PortClosed, name);
+}
+
 void MainWindow::onPortLost(const QString &reason)
 {
+    m_receive.clear();
     m_ports.portLost();
+    m_stream.publishEvent(RunEvent::Kind::PortLost, reason);
     setStatus(linktexts::portLostStatus.arg(reason));
 }
 

@@ -3,6 +3,7 @@
 #include "link/commands.h"
 #include "link/portselection.h"
 #include "responses/datalog.h"
+#include "responses/measurementstream.h"
 #include "responses/receivepath.h"
 #include "responses/responseview.h"
 
@@ -43,6 +44,8 @@ public:
     PortSelection &ports() { return m_ports; }
     ReceivePath &receive() { return m_receive; }
     const DataLog &dataLog() const { return m_log; }
+    // Every evaluated measurement, count reset and run event, for views of the run.
+    MeasurementStream &stream() { return m_stream; }
 
     // Handlers that the controls' events run; public so tests can drive them directly.
     void getportlist();
@@ -71,6 +74,8 @@ public:
     QString chosenText() const override;
     void setChosenIndex(int index) override;
     void setRefreshCaption(const QString &caption) override;
+    void portOpened(const QString &name) override;
+    void portClosed(const QString &name) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,6 +96,7 @@ private:
 
     std::unique_ptr<PortController> m_rs232;
     DataLog m_log;
+    MeasurementStream m_stream;
     PortSelection m_ports;
     ReceivePath m_receive;
     CommandLink m_commands;

@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <stdexcept>
 
 namespace uac {
@@ -13,13 +14,17 @@ void MainWindow::commandClicked(int index)
 {
     QString failure;
     if (index == 0) {
-        m_commands.comwrite(readLimitCommand(), 0, &failure);
+        if (m_commands.comwrite(readLimitCommand(), 0, &failure))
+            m_stream.publishEvent(RunEvent::Kind::CommandSent, m_command1[0]->text());
     } else if (index == 1) {
         if (m_oktowrite->text() != confirmationWord) {
             beep();
         } else {
             try {
-                m_commands.comwrite(writeLimitCommand(tlimit()), 0, &failure);
+                const QString limit = tlimit();
+                if (m_commands.comwrite(writeLimitCommand(limit), 0, &failure))
+                    m_stream.publishEvent(
+                        RunEvent::Kind::CommandSent, m_command1[1]->text() + u' ' + limit);
             } catch (const std::overflow_error &) {
                 showmessage(linktexts::limitRangeTitle, linktexts::limitRangeText.arg(tlimit()), 0);
             }

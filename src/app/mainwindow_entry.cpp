@@ -3,6 +3,7 @@
 #include "app/entryrules.h"
 #include "app/mainwindow.h"
 #include "responses/datalog.h"
+#include "responses/responsetexts.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -120,8 +121,9 @@ void MainWindow::resetCounts(int index)
     for (QLineEdit *box : m_countbox)
         box->setText(apptexts::zeroCount);
     for (QLineEdit *box : m_adc)
-        box->setText(apptexts::noValue);
+        box->setText(noValue);
     setValueColour(Colour::White);
+    m_stream.publishReset();
 }
 
 } // namespace uac

@@ -5,6 +5,7 @@
 #include "util/messages.h"
 
 #include <exception>
+#include <utility>
 
 namespace uac {
 
@@ -74,6 +75,7 @@ void PortSelection::selectionChanged()
     } catch (const std::exception &error) {
         showmessage(linktexts::openErrorTitle, QString::fromLocal8Bit(error.what()), 0);
         m_portopen = false;
+        m_openName.clear();
         choose(0);
     }
 }
@@ -81,20 +83,34 @@ void PortSelection::selectionChanged()
 void PortSelection::selectOrFail()
 {
     if (m_view.chosenIndex() != 0) {
+        closeOperatorPort();
         m_rs232.closeport();
-        m_rs232.openport(m_view.chosenText(), linktexts::openSettings);
+        const QString name = m_view.chosenText();
+        m_rs232.openport(name, linktexts::openSettings);
         m_portopen = true;
+        m_openName = name;
+        m_view.portOpened(name);
         return;
     }
     if (!m_portopen)
         return;
     m_rs232.closeport();
     m_portopen = false;
+    closeOperatorPort();
+}
+
+void PortSelection::closeOperatorPort()
+{
+    if (m_openName.isEmpty())
+        return;
+    const QString name = std::exchange(m_openName, QString());
+    m_view.portClosed(name);
 }
 
 void PortSelection::portLost()
 {
     m_portopen = false;
+    m_openName.clear();
     if (!m_scanning)
         choose(0);
 }

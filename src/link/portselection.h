@@ -20,6 +20,9 @@ public:
     // Changes the chosen entry without running any handler.
     virtual void setChosenIndex(int index) = 0;
     virtual void setRefreshCaption(const QString &caption) = 0;
+    // The operator's port was opened, or closed on the operator's or the scan's behalf.
+    virtual void portOpened(const QString &name) { Q_UNUSED(name); }
+    virtual void portClosed(const QString &name) { Q_UNUSED(name); }
 };
 
 // Finds the ports that open, opens the one the operator chooses and keeps `portopen`.
@@ -43,12 +46,14 @@ public:
 private:
     void choose(int index);
     void selectOrFail();
+    void closeOperatorPort();
 
     PortController &m_rs232;
     PortListView &m_view;
     std::function<void()> m_yield;
     bool m_portopen = false;
     bool m_scanning = false;
+    QString m_openName; // the port that portopen speaks of
 };
 
 } // namespace uac

@@ -44,6 +44,10 @@ void SerialPortController::openport(const QString &name, const QString &settings
         m_port.clearError();
         throw std::runtime_error(reason.toStdString());
     }
+    // Whatever waited in the terminal while the port was closed was sent before this open:
+    // it must not count as new.
+    m_port.clear(QSerialPort::Input);
+    m_received.clear();
     m_openName = name;
 }
 
@@ -52,6 +56,7 @@ void SerialPortController::closeport()
     if (m_port.isOpen())
         m_port.close();
     m_port.clearError();
+    m_received.clear();
     m_openName.clear();
 }
 

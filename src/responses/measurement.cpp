@@ -1,6 +1,7 @@
 #include "responses/measurement.h"
 
 #include "responses/datalog.h"
+#include "responses/measurementstream.h"
 #include "responses/responsetexts.h"
 #include "responses/responseview.h"
 #include "util/getfield.h"
@@ -8,6 +9,7 @@
 #include "util/numbers.h"
 
 #include <cmath>
+#include <limits>
 
 namespace uac {
 
@@ -23,41 +25,72 @@ QString field(const QString &body, int n)
     return getfield(text, n, delimiter);
 }
 
-void countUp(ResponseView &view, int index)
+qint64 countUp(ResponseView &view, int index)
 {
-    const qint64 count = qint64(numericValue(view.count(index)));
-    view.setCount(index, QString::number(count + 1));
+    const qint64 count = qint64(numericValue(view.count(index))) + 1;
+    view.setCount(index, QString::number(count));
+    return count;
+}
+
+// The body as the status line can show it: control and other unprintable characters left out.
+QString printable(const QString &body)
+{
+    QString shown;
+    shown.reserve(body.size());
+    for (const QChar c : body) {
+        if (c.isPrint())
+            shown += c;
+    }
+    return shown;
 }
 
 } // namespace
 
-void evaluateMeasurement(const QString &body, ResponseView &view, DataLog &log)
+void evaluateMeasurement(
+    const QString &body, ResponseView &view, DataLog &log, MeasurementStream *stream)
 {
     const QString reading = field(body, 2);
     const QString current = field(body, 3);
+    // A current that is not a number is a failure to measure, never a part that passed.
+    const bool readable = isWholeDecimal(current);
 
-    countUp(view, Samples);
+    const qint64 sample = countUp(view, Samples);
 
-    const double value = numericValue(current);
-    const QString shownText = formatFixed3(value);
-    view.setAdc(Current, shownText);
-
-    // The part is judged on the value as shown, so what the operator reads decides. A current
-    // too large for any text still fails rather than reading as 0.
-    const double shown = std::isfinite(value) ? numericValue(shownText) : value;
-    const bool pass = numericValue(view.tlimit()) >= shown;
+    double shown = std::numeric_limits<double>::quiet_NaN();
+    const double limit = numericValue(view.tlimit());
+    bool pass = false;
+    if (readable) {
+        const double value = numericValue(current);
+        const QString shownText = formatFixed3(value);
+        view.setAdc(Current, shownText);
+        // The part is judged on the value as shown, so what the operator reads decides. A
+        // current too large for any text still fails rather than reading as 0.
+        shown = std::isfinite(value) ? numericValue(shownText) : value;
+        pass = limit >= shown;
+    } else {
+        view.setAdc(Current, noValue);
+    }
     countUp(view, pass ? Passes : Fails);
-    view.showVerdict(pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail);
+    const ResponseView::Verdict verdict
+        = pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail;
+    view.showVerdict(verdict);
 
     view.setAdc(Reading, QStringLiteral("0x") + reading);
+    if (!readable)
+        view.setStatus(unreadableMeasurement + printable(body));
 
-    const QString failure
-        = log.append(view.destfile() + QStringLiteral(".csv"), QStringLiteral("0x") + reading + u',' + current);
+    const QString failure = log.append(
+        view.destfile() + QStringLiteral(".csv"), QStringLiteral("0x") + reading + u',' + current);
     if (!failure.isEmpty())
         view.setStatus(logNotWritten.arg(log.waiting().size()).arg(failure));
 
     if (view.beepEnabled())
         beep();
+
+    if (stream && stream->hasObservers()) {
+        stream->publish(MeasurementRecord { sample, shown, readable, current, reading, limit,
+            verdict, MeasurementStream::monotonicNow(), MeasurementStream::wallNow() });
+    }
 }
 
 } // namespace uac

@@ -26,11 +26,19 @@ QString limitDigits(const QString &body)
 
 } // namespace
 
-ReceivePath::ReceivePath(ResponseView &view, DataLog &log, std::function<void()> yield)
+ReceivePath::ReceivePath(
+    ResponseView &view, DataLog &log, std::function<void()> yield, MeasurementStream *stream)
     : m_view(view)
     , m_log(log)
     , m_yield(std::move(yield))
+    , m_stream(stream)
 {
+}
+
+void ReceivePath::clear()
+{
+    m_rxbuffer.clear();
+    m_unfinishedChecked = 0;
 }
 
 void ReceivePath::dataarrived(const QString &received)
@@ -67,7 +75,7 @@ void ReceivePath::process(int index, const QString &datain)
     }
     m_limitack = false;
     if (code == u"10")
-        evaluateMeasurement(body, m_view, m_log);
+        evaluateMeasurement(body, m_view, m_log, m_stream);
     else if (code == u"50")
         limitRead(body);
 }

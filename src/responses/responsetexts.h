@@ -12,6 +12,11 @@ inline const QString framerErrorText
 inline const QString limitSentOk = QStringLiteral("Limit sent ok");
 inline const QString controllerReset = QStringLiteral("Controller reset");
 inline const QString limitReadStatus = QStringLiteral("Test limit read from device");
+// A value box that holds no value: before the first measurement, after a reset, and for a
+// current that could not be read.
+inline const QString noValue = QStringLiteral("---");
+// Followed by the frame body, printable characters only.
+inline const QString unreadableMeasurement = QStringLiteral("Unreadable measurement: ");
 // %1 lines waiting, %2 the file and the reason.
 inline const QString logNotWritten = QStringLiteral("Log not written (%1 waiting): %2");
 

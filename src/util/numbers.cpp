@@ -52,6 +52,27 @@ double numericValue(QStringView text)
     return negative ? -value : value;
 }
 
+bool isWholeDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            anyDigit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return anyDigit;
+}
+
 QString formatFixed3(double value)
 {
     // Room for the largest double written out in full, with sign, point and decimals.

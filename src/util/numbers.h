@@ -13,6 +13,10 @@ constexpr double thousandthsPerMicroamp = 1000.0;
 // Independent of the locale. A number beyond the range of a double reads as +/-infinity.
 double numericValue(QStringView text);
 
+// True when `text` is a whole decimal number and nothing else: optional leading blanks, an
+// optional sign, digits with at most one "." among them and at least one digit.
+bool isWholeDecimal(QStringView text);
+
 // `value` in the pattern "0.000": at least one integer digit, "." and exactly three decimals.
 QString formatFixed3(double value);
 

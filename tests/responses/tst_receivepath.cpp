@@ -175,17 +175,18 @@ private slots:
         QTest::addColumn<QString>("passes");
         QTest::addColumn<QString>("fails");
         QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("status");
 
-        QTest::newRow("pass") << "xx10,1A2B,12.3456" << "40.000" << "12.346" << "0x1A2B" << "green" << "1" << "0" << QByteArray("0x1A2B,12.3456\r\n");
-        QTest::newRow("equal to the limit after rounding passes") << "xx10,00FF,40.0004" << "40.000" << "40.000" << "0x00FF" << "green" << "1" << "0" << QByteArray("0x00FF,40.0004\r\n");
-        QTest::newRow("above the limit after rounding fails") << "xx10,00FF,40.0006" << "40.000" << "40.001" << "0x00FF" << "red" << "0" << "1" << QByteArray("0x00FF,40.0006\r\n");
-        QTest::newRow("negative current") << "xx10,0001,-0.5" << "40.000" << "-0.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,-0.5\r\n");
-        QTest::newRow("no fields") << "xx10" << "40.000" << "0.000" << "0x" << "green" << "1" << "0" << QByteArray("0x,\r\n");
-        QTest::newRow("non-numeric current") << "xx10,12ab,abc" << "40.000" << "0.000" << "0x12ab" << "green" << "1" << "0" << QByteArray("0x12ab,abc\r\n");
-        QTest::newRow("fourth field ignored") << "xx10,12AB,1.5,77" << "40.000" << "1.500" << "0x12AB" << "green" << "1" << "0" << QByteArray("0x12AB,1.5\r\n");
-        QTest::newRow("limit typed half way") << "xx10,0001,5" << "4." << "5.000" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001,5\r\n");
-        QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\x01,7.25 uA") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\x01") << "green" << "1" << "0" << QByteArray("0x\xE9\x01,7.25 uA\r\n");
-        QTest::newRow("current beyond any number fails") << "xx10,0001," + QString(400, u'9') << "40.000" << "" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001," + QByteArray(400, '9') + "\r\n");
+        QTest::newRow("pass") << "xx10,1A2B,12.3456" << "40.000" << "12.346" << "0x1A2B" << "green" << "1" << "0" << QByteArray("0x1A2B,12.3456\r\n") << "";
+        QTest::newRow("equal to the limit after rounding passes") << "xx10,00FF,40.0004" << "40.000" << "40.000" << "0x00FF" << "green" << "1" << "0" << QByteArray("0x00FF,40.0004\r\n") << "";
+        QTest::newRow("above the limit after rounding fails") << "xx10,00FF,40.0006" << "40.000" << "40.001" << "0x00FF" << "red" << "0" << "1" << QByteArray("0x00FF,40.0006\r\n") << "";
+        QTest::newRow("negative current") << "xx10,0001,-0.5" << "40.000" << "-0.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,-0.5\r\n") << "";
+        QTest::newRow("no fields: no current") << "xx10" << "40.000" << "---" << "0x" << "red" << "0" << "1" << QByteArray("0x,\r\n") << "Unreadable measurement: xx10";
+        QTest::newRow("non-numeric current fails") << "xx10,12ab,abc" << "40.000" << "---" << "0x12ab" << "red" << "0" << "1" << QByteArray("0x12ab,abc\r\n") << "Unreadable measurement: xx10,12ab,abc";
+        QTest::newRow("fourth field ignored") << "xx10,12AB,1.5,77" << "40.000" << "1.500" << "0x12AB" << "green" << "1" << "0" << QByteArray("0x12AB,1.5\r\n") << "";
+        QTest::newRow("limit typed half way") << "xx10,0001,5" << "4." << "5.000" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001,5\r\n") << "";
+        QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\x01,7.25") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\x01") << "green" << "1" << "0" << QByteArray("0x\xE9\x01,7.25\r\n") << "";
+        QTest::newRow("current beyond any number fails") << "xx10,0001," + QString(400, u'9') << "40.000" << "" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001," + QByteArray(400, '9') + "\r\n") << "";
     }
 
     void measurements()
@@ -212,6 +213,68 @@ private slots:
         QTEST(view.counts[2], "fails");
         QTEST(readAll(view.path + QStringLiteral(".csv")), "line");
         QCOMPARE(m_beeps, 1);
+        QTEST(view.status, "status");
+    }
+
+    // A current that is not a whole decimal number is a failure to measure: never a pass, no
+    // made-up value shown, the line logged exactly as received.
+    void unreadableCurrents_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("sign alone") << "-";
+        QTest::newRow("point alone") << ".";
+        QTest::newRow("flipped bit") << QString::fromLatin1("\xb45.123");
+        QTest::newRow("unit behind the number") << "7.25 uA";
+        QTest::newRow("two points") << "1.2.3";
+        QTest::newRow("trailing blank") << "5.0 ";
+        QTest::newRow("control character inside") << QStringLiteral("5.\x01");
+    }
+
+    void unreadableCurrents()
+    {
+        QFETCH(QString, current);
+        FakeResponseView view;
+        view.counts = { QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("0") };
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx10,0AB0,") + current + QStringLiteral("\r"));
+
+        QCOMPARE(view.counts, (std::array<QString, 3> { QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1") }));
+        QCOMPARE(view.adc[0], QStringLiteral("---"));
+        QCOMPARE(view.adc[1], QStringLiteral("0x0AB0"));
+        QCOMPARE(view.colour, QStringLiteral("red"));
+        QCOMPARE(readAll(view.path + QStringLiteral(".csv")), "0x0AB0," + current.toLatin1() + "\r\n");
+        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: xx10,0AB0,")), qPrintable(view.status));
+        for (const QChar c : view.status)
+            QVERIFY2(c.isPrint(), qPrintable(view.status));
+    }
+
+    void readableCurrents_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("leading blanks") << "  12.5" << "12.500";
+        QTest::newRow("leading tab") << "\t3" << "3.000";
+        QTest::newRow("plus sign") << "+1.25" << "1.250";
+        QTest::newRow("point first") << ".5" << "0.500";
+        QTest::newRow("point last") << "7." << "7.000";
+    }
+
+    void readableCurrents()
+    {
+        QFETCH(QString, current);
+        FakeResponseView view;
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!xx10,0001,") + current + QStringLiteral("\r"));
+        QTEST(view.adc[0], "shown");
+        QCOMPARE(view.colour, QStringLiteral("green"));
         QCOMPARE(view.status, QString());
     }
 

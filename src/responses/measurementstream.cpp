@@ -1,0 +1,69 @@
+#include "responses/measurementstream.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <chrono>
+
+namespace uac {
+
+namespace {
+
+// An observer's failure is its own: the measurement has been handled and logged already, and
+// nothing may throw out of the receive path's event handler.
+template <typename Call>
+void tellEach(const std::vector<MeasurementObserver *> &observers, Call call)
+{
+    // A copy: an observer may unsubscribe itself (a window closing) while it is told.
+    const std::vector<MeasurementObserver *> snapshot = observers;
+    for (MeasurementObserver *observer : snapshot) {
+        try {
+            call(*observer);
+        } catch (...) { }
+    }
+}
+
+} // namespace
+
+void MeasurementStream::subscribe(MeasurementObserver *observer)
+{
+    if (observer
+        && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void MeasurementStream::unsubscribe(MeasurementObserver *observer)
+{
+    std::erase(m_observers, observer);
+}
+
+void MeasurementStream::publish(const MeasurementRecord &record)
+{
+    tellEach(m_observers, [&](MeasurementObserver &observer) { observer.measured(record); });
+}
+
+void MeasurementStream::publishReset()
+{
+    tellEach(m_observers, [](MeasurementObserver &observer) { observer.countsReset(); });
+}
+
+void MeasurementStream::publishEvent(RunEvent::Kind kind, const QString &text)
+{
+    if (m_observers.empty())
+        return;
+    const RunEvent event { kind, text, monotonicNow(), wallNow() };
+    tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
+}
+
+qint64 MeasurementStream::monotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 MeasurementStream::wallNow()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace uac

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "responses/responseview.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+namespace uac {
+
+// One evaluated measurement, as the main path has just shown, judged, counted and logged it.
+struct MeasurementRecord
+{
+    qint64 sample = 0; // the samples count after this measurement
+    double current = 0.0; // the current as judged (rounded as shown); NaN when unreadable
+    bool readable = true; // false: the current field was not a number
+    QString currentText; // the current field exactly as the device sent it
+    QString reading; // the raw reading field exactly as received
+    double limit = 0.0; // the test limit it was judged against
+    ResponseView::Verdict verdict = ResponseView::Verdict::Pass;
+    qint64 monotonicNs = 0; // steady clock, for intervals and ordering
+    qint64 wallMs = 0; // milliseconds since the epoch, for the operator's clock
+};
+
+// Something that happened in the run besides a measurement.
+struct RunEvent
+{
+    enum class Kind {
+        Status, // a text the main window's status line shows
+        PortOpened,
+        PortClosed,
+        PortLost,
+        CommandSent,
+        LogWritten, // lines that had waited for the log are in the file now
+    };
+    Kind kind = Kind::Status;
+    QString text;
+    qint64 monotonicNs = 0;
+    qint64 wallMs = 0;
+};
+
+// A view of the run that follows the measurements as they are evaluated.
+class MeasurementObserver
+{
+public:
+    virtual ~MeasurementObserver() = default;
+    virtual void measured(const MeasurementRecord &record) = 0;
+    // The operator reset the counts: a new run begins.
+    virtual void countsReset() = 0;
+    virtual void happened(const RunEvent &event) = 0;
+};
+
+// Hands every evaluated measurement, count reset and run event to the observers. It is told
+// only after the main path has done its work, and observers get copies they cannot send
+// back, so no observer can change what is shown, judged, counted or logged, nor its order.
+class MeasurementStream
+{
+public:
+    void subscribe(MeasurementObserver *observer);
+    void unsubscribe(MeasurementObserver *observer);
+
+    void publish(const MeasurementRecord &record);
+    void publishReset();
+    void publishEvent(RunEvent::Kind kind, const QString &text);
+
+    bool hasObservers() const { return !m_observers.empty(); }
+
+    // The clocks the records and events are stamped with.
+    static qint64 monotonicNow();
+    static qint64 wallNow();
+
+private:
+    std::vector<MeasurementObserver *> m_observers;
+};
+
+} // namespace uac
