@@ -41,6 +41,9 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
         QStringLiteral("Choose port <COMn> once the ports have been scanned."),
         QStringLiteral("COMn"));
     parser.addOption(port);
+    const QCommandLineOption monitor(QStringLiteral("monitor"),
+        QStringLiteral("Open the monitor window (trend, yield, statistics, events) at start-up."));
+    parser.addOption(monitor);
 
     if (!parser.parse(arguments))
         return fail(parser.errorText());
@@ -60,6 +63,7 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
 
     CommandLine result;
     result.port = parser.value(port);
+    result.monitor = parser.isSet(monitor);
     if (parser.isSet(port) && comPortNumber(result.port) == 0)
         return fail(QStringLiteral("'%1' is no port name: use COM1 to COM99").arg(result.port));
     return result;

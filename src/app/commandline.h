@@ -9,6 +9,7 @@ namespace uac {
 struct CommandLine
 {
     QString port; // a port to choose once the scan is done, e.g. "COM1"; empty for none
+    bool monitor = false; // open the monitor window at start-up
 };
 
 // Reads the program's options (arguments[0] is the program). For --help and --version it
