@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/apptexts.h"
+#include "app/enterbutton.h"
 #include "app/entryrules.h"
 #include "app/mainlayout.h"
 #include "link/linktexts.h"
@@ -89,7 +90,7 @@ void MainWindow::buildControls()
             break;
         }
         case ControlKind::Button:
-            widget = new QPushButton(caption, this);
+            widget = new EnterButton(caption, this);
             break;
         case ControlKind::CheckBox:
             widget = new QCheckBox(caption, this);
@@ -150,10 +151,6 @@ void MainWindow::buildControls()
     m_statusbox->setAlignment(Qt::AlignLeft);
     m_portrefresh->setToolTip(apptexts::refreshTooltip);
     m_portrefresh->setFont(font());
-    for (QPushButton *button : m_command1) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     m_portselect->addItem(linktexts::selectEntry);
     m_portselect->addItem(QStringLiteral("COM1"));
 }

@@ -44,6 +44,18 @@ class TestAlert : public QObject
         });
     }
 
+    // A dialog that ignores the keys would wait for ever: Cancel ends the wait, so the test
+    // fails instead of hanging.
+    static void cancelIfStillWaiting(QTimer *watchdog)
+    {
+        watchdog->setSingleShot(true);
+        QObject::connect(watchdog, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<uac::AlertDialog *>(QApplication::activeModalWidget()))
+                dialog->findChild<QPushButton *>(QStringLiteral("Command1(1)"))->click();
+        });
+        watchdog->start(5000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -94,6 +106,65 @@ private slots:
         QFETCH(int, mode);
         QVERIFY(!uac::showmessage(QStringLiteral("T"), QStringLiteral("x"), mode));
         QCOMPARE(m_beeps, 0);
+    }
+
+    // The operator answers from the keyboard: the key goes to whatever has the focus once
+    // the dialog is up, which must be OK; Tab moves on to Cancel.
+    void keysAnswer_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("tabToCancel");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Return on OK") << int(Qt::Key_Return) << false << true;
+        QTest::newRow("keypad Enter on OK") << int(Qt::Key_Enter) << false << true;
+        QTest::newRow("Space on OK") << int(Qt::Key_Space) << false << true;
+        QTest::newRow("Return on Cancel") << int(Qt::Key_Return) << true << false;
+        QTest::newRow("keypad Enter on Cancel") << int(Qt::Key_Enter) << true << false;
+        QTest::newRow("Space on Cancel") << int(Qt::Key_Space) << true << false;
+    }
+    void keysAnswer()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, tabToCancel);
+        QString focusOnShow;
+        QString focusOnKey;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::focusWidget());
+            focusOnShow = QApplication::focusWidget()->objectName();
+            if (tabToCancel)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            focusOnKey = focused->objectName();
+            const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::keyClick(focused, Qt::Key(key), modifiers);
+        });
+        QTimer watchdog;
+        cancelIfStillWaiting(&watchdog);
+        const bool answer = uac::showmessage(QStringLiteral("Title"), QStringLiteral("Text"), 0);
+        QVERIFY2(watchdog.isActive(), "the key did not close the dialog");
+        QCOMPARE(focusOnShow, QStringLiteral("Command1(0)"));
+        QCOMPARE(focusOnKey, tabToCancel ? QStringLiteral("Command1(1)") : QStringLiteral("Command1(0)"));
+        QTEST(answer, "answer");
+    }
+
+    // Escape and the window manager's close leave the dialog waiting for a button.
+    void escapeAndCloseAreRefused()
+    {
+        bool stillShown = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::focusWidget());
+            auto *dialog = QApplication::activeModalWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            dialog->close();
+            QCoreApplication::processEvents();
+            stillShown = dialog->isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTimer watchdog;
+        cancelIfStillWaiting(&watchdog);
+        QVERIFY(uac::showmessage(QStringLiteral("Title"), QStringLiteral("Text"), 1));
+        QVERIFY(watchdog.isActive());
+        QVERIFY(stillShown);
     }
 
     void secondCallStandsAlone()

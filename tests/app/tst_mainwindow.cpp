@@ -99,29 +99,50 @@ private slots:
         m_dir.reset();
     }
 
+    // Where the operator finds each control, in logical pixels (the layout was drawn in
+    // twips, 15 to a pixel).
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("adc(1)") << "adc(1)" << QRect(100, 8, 65, 21);
+        QTest::newRow("adc(0)") << "adc(0)" << QRect(100, 32, 65, 21);
+        QTest::newRow("tlimit") << "tlimit" << QRect(100, 68, 65, 21);
+        QTest::newRow("countbox(0)") << "countbox(0)" << QRect(100, 92, 65, 21);
+        QTest::newRow("countbox(2)") << "countbox(2)" << QRect(100, 140, 65, 21);
+        QTest::newRow("Command1(0)") << "Command1(0)" << QRect(8, 176, 69, 25);
+        QTest::newRow("Command1(1)") << "Command1(1)" << QRect(80, 176, 69, 25);
+        QTest::newRow("oktowrite") << "oktowrite" << QRect(152, 176, 57, 25);
+        QTest::newRow("destfile") << "destfile" << QRect(8, 208, 201, 21);
+        QTest::newRow("statusbox") << "statusbox" << QRect(8, 236, 201, 21);
+        QTest::newRow("portselect") << "portselect" << QRect(8, 272, 69, 21);
+        QTest::newRow("beepenable") << "beepenable" << QRect(164, 272, 49, 17);
+        // A caption wider than its place may widen its label, within the window.
+        QTest::newRow("Label1(2)") << "Label1(2)" << QRect(8, 12, 85, 21);
+        QTest::newRow("Label1(3)") << "Label1(3)" << QRect(168, 12, 41, 21);
+        QTest::newRow("portrefresh(10)") << "portrefresh(10)" << QRect(80, 276, 65, 17);
+    }
     void layout()
     {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
         makeWindow();
         QCOMPARE(m_window->size(), QSize(218, 308));
-        for (const uac::ControlSpec &control : uac::mainLayout()) {
-            const QString name = uac::controlName(control);
-            auto *widget = m_window->findChild<QWidget *>(name);
-            QVERIFY2(widget, qPrintable(name));
-            const QRect expected = uac::pixelRect(control);
-            QCOMPARE(widget->x(), expected.x());
-            if (control.kind == uac::ControlKind::Label) {
-                // A caption wider than its place may widen its label, within the window.
-                QCOMPARE(widget->y(), expected.y());
-                QCOMPARE(widget->height(), expected.height());
-                QVERIFY(widget->width() >= expected.width());
-                QVERIFY(widget->geometry().right() < m_window->width());
-            } else if (control.kind == uac::ControlKind::Line) {
-                QCOMPARE(widget->width(), expected.width());
-                QVERIFY(qAbs(widget->geometry().center().y() - expected.y()) <= 1);
-            } else {
-                QCOMPARE(widget->geometry(), expected);
-            }
+        auto *widget = m_window->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        if (qobject_cast<QLabel *>(widget)) {
+            QCOMPARE(widget->pos(), place.topLeft());
+            QCOMPARE(widget->height(), place.height());
+            QVERIFY(widget->width() >= place.width());
+            QVERIFY(widget->geometry().right() < m_window->width());
+        } else {
+            QCOMPARE(widget->geometry(), place);
         }
+    }
+
+    void startState()
+    {
+        makeWindow();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("uA Current 1.00.01"));
         QCOMPARE(control("tlimit")->text(), QStringLiteral("40.000"));
         QCOMPARE(control("adc(0)")->text(), QStringLiteral("---"));
@@ -266,8 +287,9 @@ private slots:
         box->clear();
         QTest::keyClicks(box, typed);
         QTEST(box->text(), "text");
+        const QString typedText = box->text();
         QTest::keyClick(box, Qt::Key_Backspace);
-        QCOMPARE(box->text(), box->text()); // backspace reaches the box
+        QCOMPARE(box->text(), typedText.chopped(1));
     }
 
     void shortcutsDoNothing()
@@ -447,6 +469,42 @@ private slots:
         QTEST(m_messages.value(0), "message");
         QTEST(m_beeps, "beeps");
         QTEST(control("oktowrite")->text(), "wordAfter");
+    }
+
+    // A focused button answers Return, keypad Enter and Space; Return anywhere else clicks
+    // no button, as none is the default one.
+    void buttonKeys_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("Return on Get Limit") << "Command1(0)" << int(Qt::Key_Return) << QByteArray("$0050\r\n");
+        QTest::newRow("Enter on Get Limit") << "Command1(0)" << int(Qt::Key_Enter) << QByteArray("$0050\r\n");
+        QTest::newRow("Space on Get Limit") << "Command1(0)" << int(Qt::Key_Space) << QByteArray("$0050\r\n");
+        QTest::newRow("Return on Set Limit") << "Command1(1)" << int(Qt::Key_Return) << QByteArray("$005100009C40\r\n");
+        QTest::newRow("Enter on Set Limit") << "Command1(1)" << int(Qt::Key_Enter) << QByteArray("$005100009C40\r\n");
+        QTest::newRow("Return in the limit box") << "tlimit" << int(Qt::Key_Return) << QByteArray();
+        QTest::newRow("Return in the confirmation box") << "oktowrite" << int(Qt::Key_Return) << QByteArray();
+    }
+    void buttonKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        makeWindow();
+        choosePort(1);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QLineEdit *word = control("oktowrite");
+        word->setFocus();
+        QTRY_VERIFY(word->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("WRITE"));
+        QWidget *target = m_window->findChild<QWidget *>(button);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTEST(m_rs232->written, "sent");
+        QVERIFY(m_messages.isEmpty());
     }
 
     void portList()

@@ -63,6 +63,8 @@ private slots:
     void afterCollection_data();
     void afterCollection();
     void modalCaller();
+    void modalKeys_data();
+    void modalKeys();
 
     void patternOnActivation_data();
     void patternOnActivation();
@@ -481,6 +483,39 @@ void TestSelectFile::enterAndLeaveFolders()
     QCOMPARE(m_window->path(), m_dir->path());
     QCOMPARE(entries(filelist()), QStringList { "top.txt" });
     QCOMPARE(m_beeps, 0);
+}
+
+void TestSelectFile::modalKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("filename");
+    QTest::newRow("Return on OK") << "okbutton" << int(Qt::Key_Return) << int(QDialog::Accepted) << "report.csv";
+    QTest::newRow("keypad Enter on OK") << "okbutton" << int(Qt::Key_Enter) << int(QDialog::Accepted) << "report.csv";
+    QTest::newRow("Space on OK") << "okbutton" << int(Qt::Key_Space) << int(QDialog::Accepted) << "report.csv";
+    QTest::newRow("Return on Cancel") << "cancelbutton" << int(Qt::Key_Return) << int(QDialog::Rejected) << "";
+}
+
+// The operator confirms from the keyboard while a caller waits in exec().
+void TestSelectFile::modalKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    touch(m_dir->path(), { "report.csv" });
+    m_window->setPath(m_dir->path());
+    QTimer::singleShot(0, this, [&] {
+        doubleClickFile("report.csv");
+        auto *target = m_window->findChild<QPushButton *>(button);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (m_window->isVisible()) // the key was ignored: end the wait so the test can fail
+            m_window->done(-1);
+    });
+    QTEST(m_window->exec(), "result");
+    QTEST(m_window->filename(), "filename");
 }
 
 void TestSelectFile::enterKey_data()

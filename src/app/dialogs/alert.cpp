@@ -1,5 +1,6 @@
 #include "app/dialogs/alert.h"
 
+#include "app/enterbutton.h"
 #include "app/layouttable.h"
 #include "util/messages.h"
 
@@ -65,10 +66,8 @@ AlertDialog::AlertDialog(QWidget *owner)
     m_respond->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (int index = 0; index < 2; ++index) {
-        auto *button = place<QPushButton>(this, alertLayout[2 + index]);
+        auto *button = place<EnterButton>(this, alertLayout[2 + index]);
         button->setText(QString::fromLatin1(alertLayout[2 + index].caption));
-        button->setAutoDefault(false);
-        button->setDefault(false);
         connect(button, &QPushButton::clicked, this, [this, index] { buttonClicked(index); });
     }
     m_respond->lower();
@@ -97,6 +96,14 @@ void AlertDialog::buttonClicked(int index)
     m_hiddenByButton = true;
     hide();
     done(index == 0 ? Accepted : Rejected);
+}
+
+void AlertDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Showing may hand the focus to the first control of the tab chain; OK keeps it, so
+    // Return, Enter and Space answer OK straight away.
+    findChild<QPushButton *>(QStringLiteral("Command1(0)"))->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void AlertDialog::keyPressEvent(QKeyEvent *event)

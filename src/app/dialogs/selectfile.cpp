@@ -1,5 +1,6 @@
 #include "app/dialogs/selectfile.h"
 
+#include "app/enterbutton.h"
 #include "app/layouttable.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
@@ -166,11 +167,9 @@ void SelectFile::buildControls()
     m_dirlist->setIndentation(12);
 
     m_drivelist = place(new QComboBox(this), "drivelist");
-    m_okbutton = place(new QPushButton(this), "okbutton");
-    m_cancelbutton = place(new QPushButton(this), "cancelbutton");
     // Neither button is the default one: Enter acts only on a button that has the focus.
-    m_okbutton->setAutoDefault(false);
-    m_cancelbutton->setAutoDefault(false);
+    m_okbutton = place(new EnterButton(this), "okbutton");
+    m_cancelbutton = place(new EnterButton(this), "cancelbutton");
 
     for (const ControlSpec &control : controls) {
         if (control.kind != K::Label)
@@ -256,11 +255,9 @@ void SelectFile::changeEvent(QEvent *event)
 
 void SelectFile::keyPressEvent(QKeyEvent *event)
 {
-    // Enter presses the focused button and nothing else; the lists pass it on after acting
-    // on it, and it must not hide the window from there.
+    // The lists pass Enter on after acting on it, and it must not hide the window from
+    // there; a focused button clicks on Enter by itself.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
         event->accept();
         return;
     }
