@@ -6,8 +6,7 @@ namespace uac {
 
 EnterButton::EnterButton(QWidget *parent)
     : EnterButton(QString(), parent)
-{
-}
+{ }
 
 EnterButton::EnterButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)

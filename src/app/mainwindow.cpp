@@ -3,7 +3,9 @@
 #include "app/apptexts.h"
 #include "app/enterbutton.h"
 #include "app/entryrules.h"
+#include "app/layoutfont.h"
 #include "app/mainlayout.h"
+#include "app/wholetext.h"
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
 #include "util/paths.h"
@@ -27,14 +29,6 @@ const QColor green(0, 255, 0);
 const QColor red(255, 0, 0);
 const QColor white(255, 255, 255);
 
-QFont sansSerif(double points)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
-
 void setBase(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -54,7 +48,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(apptexts::captionPrefix);
-    setFont(sansSerif(windowFontPoints));
+    setFont(layoutFont(windowFontPoints));
     setFixedSize(twipsToPixels(mainClientWidth), twipsToPixels(mainClientHeight));
     buildControls();
     setFocusOrder();
@@ -71,7 +65,7 @@ void MainWindow::buildControls()
         switch (control.kind) {
         case ControlKind::Label: {
             auto *label = new QLabel(caption, this);
-            label->setFont(sansSerif(labelFontPoints));
+            label->setFont(layoutFont(labelFontPoints));
             widget = label;
             break;
         }
@@ -139,6 +133,9 @@ void MainWindow::buildControls()
         unshaped.setStyleStrategy(QFont::PreferNoShaping);
         value->setFont(unshaped);
     }
+    for (QLineEdit *value :
+        { m_adc[0], m_adc[1], m_tlimit, m_countbox[0], m_countbox[1], m_countbox[2] })
+        keepTextWhole(value);
     setBase(m_adc[0], white);
     setBase(m_adc[1], white);
     setBase(m_countbox[1], green);
@@ -204,8 +201,10 @@ void MainWindow::setStatus(const QString &text)
     if (m_statusbox->text() == text)
         return;
     m_statusbox->setText(text);
-    // A long message shows its beginning, where the box names what happened.
+    // A long message shows its beginning, where the box names what happened, and all of it
+    // when the pointer rests on the box.
     m_statusbox->setCursorPosition(0);
+    m_statusbox->setToolTip(text);
     if (!text.isEmpty())
         m_stream.publishEvent(RunEvent::Kind::Status, text);
 }

@@ -79,10 +79,13 @@ void evaluateMeasurement(
     if (!readable)
         view.setStatus(unreadableMeasurement + printable(body));
 
-    const QString failure = log.append(
-        view.destfile() + QStringLiteral(".csv"), QStringLiteral("0x") + reading + u',' + current);
+    const QString logPath = view.destfile() + QStringLiteral(".csv");
+    const qsizetype waited = log.waiting().size();
+    const QString failure = log.append(logPath, QStringLiteral("0x") + reading + u',' + current);
     if (!failure.isEmpty())
         view.setStatus(logNotWritten.arg(log.waiting().size()).arg(failure));
+    else if (waited > 0)
+        view.setStatus(logWrittenAgain.arg(waited).arg(logPath));
 
     if (view.beepEnabled())
         beep();

@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("letters") << "abc";
         QTest::newRow("sign alone") << "-";
         QTest::newRow("point alone") << ".";
-        QTest::newRow("flipped bit") << QString::fromLatin1("\xb45.123");
+        QTest::newRow("flipped bit") << QString::fromLatin1("\xb4" "5.123");
         QTest::newRow("unit behind the number") << "7.25 uA";
         QTest::newRow("two points") << "1.2.3";
         QTest::newRow("trailing blank") << "5.0 ";
@@ -309,7 +309,7 @@ private slots:
 
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("later")));
         path.dataarrived(QStringLiteral("!xx10,0003,3.0\r"));
-        QCOMPARE(view.status, QString());
+        QCOMPARE(view.status, QStringLiteral("Log written again: 2 waiting lines saved to ") + view.path + QStringLiteral(".csv"));
         QCOMPARE(readAll(view.path + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
         QVERIFY(log.waiting().isEmpty());
     }

@@ -4,13 +4,16 @@
 
 using namespace uac;
 
+// The constants are what the keyboard and the line carry; their uses (frame ends, command
+// ends, the file chooser's list) are checked where they are observed.
 class TstControlChars : public QObject
 {
     Q_OBJECT
 
 private slots:
     void emptyBeforeInit();
-    void filledByInit();
+    void editKeysAreTheKeyboardsCharacters();
+    void lineEndIsCarriageReturnThenLineFeed();
 };
 
 void TstControlChars::emptyBeforeInit()
@@ -19,21 +22,19 @@ void TstControlChars::emptyBeforeInit()
     QVERIFY(ctl().crlf.isEmpty());
 }
 
-void TstControlChars::filledByInit()
+void TstControlChars::editKeysAreTheKeyboardsCharacters()
 {
     initchars();
-    const ControlChars &c = ctl();
-    QCOMPARE(c.cr, QStringLiteral("\r"));
-    QCOMPARE(c.lf, QStringLiteral("\n"));
-    QCOMPARE(c.crlf, QStringLiteral("\r\n"));
-    QCOMPARE(c.tb, QStringLiteral("\t"));
-    QCOMPARE(c.ff, QString(QChar(12)));
-    QCOMPARE(c.esc, QString(QChar(27)));
-    QCOMPARE(c.qt, QStringLiteral("\""));
-    QCOMPARE(c.bksp, QString(QChar(8)));
-    QCOMPARE(c.del, QString(QChar(127)));
-    QCOMPARE(c.ack, QString(QChar(6)));
-    QCOMPARE(c.nak, QString(QChar(21)));
+    QCOMPARE(ctl().bksp, QString(QLatin1Char(QTest::keyToAscii(Qt::Key_Backspace))));
+    QCOMPARE(ctl().tb, QString(QLatin1Char(QTest::keyToAscii(Qt::Key_Tab))));
+    QCOMPARE(ctl().esc, QString(QLatin1Char(QTest::keyToAscii(Qt::Key_Escape))));
+}
+
+void TstControlChars::lineEndIsCarriageReturnThenLineFeed()
+{
+    initchars();
+    QCOMPARE(ctl().crlf, ctl().cr + ctl().lf);
+    QCOMPARE(ctl().crlf.toLatin1(), QByteArray::fromHex("0d0a"));
 }
 
 QTEST_APPLESS_MAIN(TstControlChars)

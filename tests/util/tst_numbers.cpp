@@ -149,9 +149,10 @@ void TstNumbers::versiontextWrites()
     QCOMPARE(versiontext(major, minor, revision), text);
 }
 
+// The release the caption names; a new release changes this line with the project's version.
 void TstNumbers::programVersion()
 {
-    QCOMPARE(versiontext(), versiontext(versionMajor, versionMinor, versionPatch));
+    QCOMPARE(versiontext(), QStringLiteral("1.00.01"));
 }
 
 QTEST_APPLESS_MAIN(TstNumbers)

@@ -1,7 +1,7 @@
 # Shared by ./run and ./test: install what is missing, then configure and build into build/.
 # Sourced, not run.
 
-uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core xvfb xauth)
+uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2 xvfb xauth)
 
 uac_install_missing() {
     local missing=()
@@ -18,7 +18,10 @@ uac_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# uac_build [TARGET...]: configures build/ and builds the targets named, or everything.
 uac_build() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || return 1
-    cmake --build build --parallel "$(nproc)"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build build --parallel "$(nproc)" "${targets[@]}"
 }

@@ -1,6 +1,7 @@
 #include "app/dialogs/alert.h"
 
 #include "app/enterbutton.h"
+#include "app/layoutfont.h"
 #include "app/layouttable.h"
 #include "util/messages.h"
 
@@ -54,11 +55,7 @@ AlertDialog::AlertDialog(QWidget *owner)
     QPalette palette = m_message->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     m_message->setPalette(palette);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    m_message->setFont(font);
+    m_message->setFont(layoutFont(8.25, true));
 
     // The answer's holder lies under the OK button, out of the operator's sight and reach.
     m_respond = place<QRadioButton>(this, alertLayout[1]);

@@ -1,6 +1,7 @@
 #include "app/dialogs/selectfile.h"
 
 #include "app/enterbutton.h"
+#include "app/layoutfont.h"
 #include "app/layouttable.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
@@ -130,10 +131,7 @@ SelectFile::SelectFile(QWidget *owner)
     setWindowIcon(chooserIcon());
     setFixedSize(twipsToPixels(clientWidth), twipsToPixels(clientHeight));
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(layoutFont(8.25));
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, textColour);
     setPalette(colours);
