@@ -3,6 +3,7 @@
 #include "app/apptexts.h"
 #include "app/entryrules.h"
 #include "app/mainlayout.h"
+#include "app/settingsfile.h"
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
 #include "util/paths.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     , m_receive(*this, m_log, yieldOnce, &m_stream)
     , m_commands(*m_rs232, m_ports)
     , m_settingsFolder(apppath())
+    , m_userSettingsFolder(userSettingsFolder())
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(apptexts::captionPrefix);
