@@ -63,7 +63,8 @@ class TestMainWindow : public QObject
         return *m_window;
     }
 
-    template <typename T = QLineEdit> T *control(const char *name)
+    template<typename T = QLineEdit>
+    T *control(const char *name)
     {
         auto *widget = m_window->findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -133,9 +134,8 @@ private slots:
         QCOMPARE(control("countbox(1)")->palette().color(QPalette::Base), QColor(0, 255, 0));
         QCOMPARE(control("countbox(2)")->palette().color(QPalette::Base), QColor(255, 0, 0));
         QCOMPARE(control("countbox(0)")->toolTip(),
-            QStringLiteral("Double clic to reset counts (Does not affect log file)"));
-        QCOMPARE(control<QLabel>("portrefresh(10)")->toolTip(),
-            QStringLiteral("Double click \"Port\" to refresh list"));
+                 QStringLiteral("Double clic to reset counts (Does not affect log file)"));
+        QCOMPARE(control<QLabel>("portrefresh(10)")->toolTip(), QStringLiteral("Double click \"Port\" to refresh list"));
         QCOMPARE(control<QLabel>("Label1(5)")->font().pointSizeF(), 9.75);
         QCOMPARE(control<QCheckBox>("beepenable")->font().pointSizeF(), 8.25);
         QVERIFY(!control<QCheckBox>("beepenable")->isChecked());
@@ -169,9 +169,8 @@ private slots:
         QString duringScan;
         m_rs232->onOpen = [&](const QString &name) {
             if (name == u"COM1")
-                duringScan = QStringLiteral("%1|%2|%3")
-                                 .arg(uac::ctl().crlf == u"\r\n" ? "chars" : "no chars",
-                                     window.destfile(), window.windowTitle());
+                duringScan = QStringLiteral("%1|%2|%3").arg(uac::ctl().crlf == u"\r\n" ? "chars" : "no chars",
+                                                           window.destfile(), window.windowTitle());
         };
         window.load();
         QCOMPARE(duringScan, QStringLiteral("chars|%1|uA Current ").arg(defaultLog()));
@@ -187,8 +186,7 @@ private slots:
     void settingsRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no settings file
-        QTest::addColumn<QString>(
-            "path"); // relative to the test folder; "<default>" for the default
+        QTest::addColumn<QString>("path"); // relative to the test folder; "<default>" for the default
         QTest::newRow("missing file") << QByteArray() << "<default>";
         QTest::newRow("empty file") << QByteArray("") << "<default>";
         QTest::newRow("one line") << QByteArray("logs\\run1\r\n") << "logs\\run1";
@@ -264,7 +262,7 @@ private slots:
         QVERIFY(QDir().rmdir(home()));
         window.load();
         QVERIFY2(control("statusbox")->text().startsWith(QStringLiteral("Log file not created: ")),
-            qPrintable(control("statusbox")->text()));
+                 qPrintable(control("statusbox")->text()));
     }
 
     void resizeLock()
@@ -288,10 +286,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("digits and point") << "12.5"
-                                          << "12.5";
-        QTest::newRow("letters, minus, comma, space dropped") << "1a-, 2"
-                                                              << "12";
+        QTest::newRow("digits and point") << "12.5" << "12.5";
+        QTest::newRow("letters, minus, comma, space dropped") << "1a-, 2" << "12";
     }
     void limitKeys()
     {
@@ -323,24 +319,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("one decimal") << "12.5"
-                                     << "12.500";
-        QTest::newRow("leading zeros") << "007"
-                                       << "7.000";
-        QTest::newRow("rounded") << "12.3456"
-                                 << "12.346";
-        QTest::newRow("second point ends the number") << "1.2.3"
-                                                      << "1.200";
-        QTest::newRow("empty") << ""
-                               << "40.000";
-        QTest::newRow("point") << "."
-                               << "40.000";
-        QTest::newRow("zero") << "0"
-                              << "40.000";
-        QTest::newRow("rounds to zero") << "0.0004"
-                                        << "40.000";
-        QTest::newRow("negative from the device") << "-1.5"
-                                                  << "-1.500";
+        QTest::newRow("one decimal") << "12.5" << "12.500";
+        QTest::newRow("leading zeros") << "007" << "7.000";
+        QTest::newRow("rounded") << "12.3456" << "12.346";
+        QTest::newRow("second point ends the number") << "1.2.3" << "1.200";
+        QTest::newRow("empty") << "" << "40.000";
+        QTest::newRow("point") << "." << "40.000";
+        QTest::newRow("zero") << "0" << "40.000";
+        QTest::newRow("rounds to zero") << "0.0004" << "40.000";
+        QTest::newRow("negative from the device") << "-1.5" << "-1.500";
         QTest::newRow("beyond a double") << QString(400, u'9') << "40.000";
     }
     void limitNormalisation()
@@ -376,12 +363,9 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letters digits separators") << "C:\\logs/Run1"
-                                                   << "C:\\logs/Run1";
-        QTest::newRow("point space underscore dash dropped") << "a. _-b"
-                                                             << "ab";
-        QTest::newRow("letters outside ASCII dropped")
-            << QString::fromLatin1("r\xE9sum\xE9") << "rsum";
+        QTest::newRow("letters digits separators") << "C:\\logs/Run1" << "C:\\logs/Run1";
+        QTest::newRow("point space underscore dash dropped") << "a. _-b" << "ab";
+        QTest::newRow("letters outside ASCII dropped") << QString::fromLatin1("r\xE9sum\xE9") << "rsum";
     }
     void pathKeys()
     {
@@ -442,18 +426,11 @@ private slots:
         QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
         QCOMPARE(control("adc(0)")->palette().color(QPalette::Base), QColor(255, 0, 0));
 
-        QTest::mouseDClick(control(index == 0   ? "countbox(0)"
-                                   : index == 1 ? "countbox(1)"
-                                                : "countbox(2)"),
-            Qt::LeftButton);
-        QCOMPARE(
-            control("countbox(0)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
-        QCOMPARE(
-            control("countbox(2)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
-        QCOMPARE(
-            control("adc(1)")->text(), resets ? QStringLiteral("---") : QStringLiteral("0x00FF"));
-        QCOMPARE(control("adc(1)")->palette().color(QPalette::Base),
-            resets ? QColor(255, 255, 255) : QColor(255, 0, 0));
+        QTest::mouseDClick(control(index == 0 ? "countbox(0)" : index == 1 ? "countbox(1)" : "countbox(2)"), Qt::LeftButton);
+        QCOMPARE(control("countbox(0)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(control("countbox(2)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(control("adc(1)")->text(), resets ? QStringLiteral("---") : QStringLiteral("0x00FF"));
+        QCOMPARE(control("adc(1)")->palette().color(QPalette::Base), resets ? QColor(255, 255, 255) : QColor(255, 0, 0));
         QCOMPARE(control("countbox(2)")->palette().color(QPalette::Base), QColor(255, 0, 0));
         QCOMPARE(control("statusbox")->text(), QString());
         QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x00FF,50.0\r\n"));
@@ -470,32 +447,19 @@ private slots:
         QTest::addColumn<int>("beeps");
         QTest::addColumn<QString>("wordAfter");
 
-        const QString noPort
-            = QStringLiteral("Serial port error: Please select an active serial port before "
-                             "attepmting to comunicate with your peripheral device!");
-        QTest::newRow("get limit") << true << 0 << "WRITE"
-                                   << "40.000" << QByteArray("$0050\r\n") << "" << 0 << "WRITE";
-        QTest::newRow("get limit without port") << false << 0 << ""
-                                                << "40.000" << QByteArray() << noPort << 0 << "";
-        QTest::newRow("set limit") << true << 1 << "WRITE"
-                                   << "40.000" << QByteArray("$005100009C40\r\n") << "" << 0 << "";
-        QTest::newRow("set limit 1.001")
-            << true << 1 << "WRITE"
-            << "1.001" << QByteArray("$0051000003E9\r\n") << "" << 0 << "";
-        QTest::newRow("word in lower case") << true << 1 << "write"
-                                            << "40.000" << QByteArray() << "" << 1 << "";
-        QTest::newRow("word too short") << true << 1 << "WRIT"
-                                        << "40.000" << QByteArray() << "" << 1 << "";
-        QTest::newRow("no word") << true << 1 << ""
-                                 << "40.000" << QByteArray() << "" << 1 << "";
-        QTest::newRow("set limit without port") << false << 1 << "WRITE"
-                                                << "40.000" << QByteArray() << noPort << 0 << "";
-        QTest::newRow("limit out of range")
-            << true << 1 << "WRITE"
-            << "2147484.000" << QByteArray()
-            << "Limit out of range: The test limit 2147484.000 uA cannot be sent: the device holds "
-               "limits from -2147483.648 to 2147483.647 uA."
-            << 0 << "";
+        const QString noPort = QStringLiteral(
+            "Serial port error: Please select an active serial port before attepmting to comunicate with your peripheral device!");
+        QTest::newRow("get limit") << true << 0 << "WRITE" << "40.000" << QByteArray("$0050\r\n") << "" << 0 << "WRITE";
+        QTest::newRow("get limit without port") << false << 0 << "" << "40.000" << QByteArray() << noPort << 0 << "";
+        QTest::newRow("set limit") << true << 1 << "WRITE" << "40.000" << QByteArray("$005100009C40\r\n") << "" << 0 << "";
+        QTest::newRow("set limit 1.001") << true << 1 << "WRITE" << "1.001" << QByteArray("$0051000003E9\r\n") << "" << 0 << "";
+        QTest::newRow("word in lower case") << true << 1 << "write" << "40.000" << QByteArray() << "" << 1 << "";
+        QTest::newRow("word too short") << true << 1 << "WRIT" << "40.000" << QByteArray() << "" << 1 << "";
+        QTest::newRow("no word") << true << 1 << "" << "40.000" << QByteArray() << "" << 1 << "";
+        QTest::newRow("set limit without port") << false << 1 << "WRITE" << "40.000" << QByteArray() << noPort << 0 << "";
+        QTest::newRow("limit out of range") << true << 1 << "WRITE" << "2147484.000" << QByteArray()
+                                            << "Limit out of range: The test limit 2147484.000 uA cannot be sent: the device holds limits from -2147483.648 to 2147483.647 uA."
+                                            << 0 << "";
     }
     void commands()
     {
@@ -565,8 +529,7 @@ private slots:
         choosePort(1);
         m_rs232->closeport();
         emit m_rs232->portlost(QStringLiteral("COM3: device vanished"));
-        QCOMPARE(
-            control("statusbox")->text(), QStringLiteral("Port closed: COM3: device vanished"));
+        QCOMPARE(control("statusbox")->text(), QStringLiteral("Port closed: COM3: device vanished"));
         QCOMPARE(control<QComboBox>("portselect")->currentIndex(), 0);
         QVERIFY(!m_window->ports().portopen());
         m_window->commandClicked(0);
@@ -591,8 +554,7 @@ private slots:
         QCOMPARE(control("countbox(1)")->text(), QStringLiteral("1"));
         QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
         QCOMPARE(m_beeps, 2);
-        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")),
-            QByteArray("0x1A2B,12.3456\r\n0x00FF,40.0006\r\n"));
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x1A2B,12.3456\r\n0x00FF,40.0006\r\n"));
     }
 };
 
