@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     const uac::CommandLine &options = std::get<uac::CommandLine>(parsed);
 
     QApplication app(argc, argv);
-    QApplication::setDesktopFileName(QStringLiteral("uacurrent"));
+    QApplication::setDesktopFileName(QString::fromLatin1(uac::appId));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/uacurrent-48.png"));
     icon.addFile(QStringLiteral(":/icons/uacurrent-256.png"));

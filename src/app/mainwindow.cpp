@@ -5,7 +5,11 @@
 #include "app/entryrules.h"
 #include "app/layoutfont.h"
 #include "app/mainlayout.h"
+<<<<<<< HEAD
 #include "app/wholetext.h"
+=======
+#include "app/settingsfile.h"
+>>>>>>> package
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
 #include "util/paths.h"
@@ -45,6 +49,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     , m_receive(*this, m_log, yieldOnce, &m_stream)
     , m_commands(*m_rs232, m_ports)
     , m_settingsFolder(apppath())
+    , m_userSettingsFolder(userSettingsFolder())
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(apptexts::captionPrefix);

@@ -34,9 +34,16 @@ public:
     // The start-up steps, run before the window is first shown.
     void load();
 
-    // Where 5290.ini lives; the program's folder unless a test says otherwise.
+    // Where 5290.ini is looked for first and saved when the folder takes it: the program's
+    // folder unless a test says otherwise.
     void setSettingsFolder(const QString &folder) { m_settingsFolder = folder; }
-    QString settingsPath() const;
+    // Where 5290.ini is read and saved otherwise: ~/.config/uacurrent, as the environment
+    // names it when the window is made, unless a test says otherwise.
+    void setUserSettingsFolder(const QString &folder) { m_userSettingsFolder = folder; }
+
+    // Saves the log path to 5290.ini. Returns an empty text on success, otherwise the
+    // reason, naming the file; the reason also goes to standard error.
+    QString writeSettings();
 
     int formwidth() const { return m_formwidth; }
     int formheight() const { return m_formheight; }
@@ -89,7 +96,6 @@ private:
     void setFocusOrder();
     void connectControls();
     void readSettings();
-    void writeSettings();
     void onPortLost(const QString &reason);
     void setValueColour(Colour colour);
     bool filterKey(QObject *watched, QKeyEvent *event);
@@ -113,6 +119,7 @@ private:
     QCheckBox *m_beepenable = nullptr;
 
     QString m_settingsFolder;
+    QString m_userSettingsFolder;
     Colour m_valueColour = Colour::White;
     int m_formwidth = 0;
     int m_formheight = 0;

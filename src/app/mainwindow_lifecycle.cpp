@@ -2,28 +2,20 @@
 #include "app/apptexts.h"
 #include "app/layouttable.h"
 #include "app/mainwindow.h"
+#include "app/settingsfile.h"
 #include "link/portcontroller.h"
 #include "responses/datalog.h"
 #include "util/controlchars.h"
-#include "util/paths.h"
 #include "util/version.h"
 #include "util/yield.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
 
 namespace uac {
-
-QString MainWindow::settingsPath() const
-{
-    return QDir(m_settingsFolder).filePath(apptexts::settingsFileName);
-}
 
 void MainWindow::load()
 {
@@ -44,40 +36,20 @@ void MainWindow::load()
 
 void MainWindow::readSettings()
 {
-    QString path = settingsPath();
-    if (!fileexists(path))
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setStatus(
-            apptexts::settingsUnreadable.arg(path + QStringLiteral(": ") + file.errorString()));
-        return;
-    }
-    const QByteArray content = file.readAll();
-    // A file without any line leaves the default path. The first line ends at CR, or at a
-    // lone LF for a file written by a POSIX editor.
-    if (content.isEmpty())
-        return;
-    qsizetype end = content.size();
-    for (const char terminator : { '\r', '\n' }) {
-        const qsizetype at = content.indexOf(terminator);
-        if (at >= 0 && at < end)
-            end = at;
-    }
-    m_destfile->setText(QString::fromLatin1(content.left(end)));
+    const SettingsLine settings = readSettingsLine(m_settingsFolder, m_userSettingsFolder);
+    if (!settings.failure.isEmpty())
+        setStatus(apptexts::settingsUnreadable.arg(settings.failure));
+    else if (settings.found)
+        m_destfile->setText(settings.line);
 }
 
-void MainWindow::writeSettings()
+QString MainWindow::writeSettings()
 {
-    QSaveFile file(settingsPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(destfile().toLatin1() + "\r\n");
-        if (file.commit())
-            return;
-    }
-    std::fprintf(stderr, "uacurrent: settings not saved: %s: %s\n",
-        QFile::encodeName(settingsPath()).constData(),
-        file.errorString().toLocal8Bit().constData());
+    const QString failure = writeSettingsLine(m_settingsFolder, m_userSettingsFolder, destfile());
+    if (!failure.isEmpty())
+        std::fprintf(
+            stderr, "uacurrent: settings not saved: %s\n", failure.toLocal8Bit().constData());
+    return failure;
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -235,6 +235,37 @@ private slots:
         QFile::remove(expected + QStringLiteral(".csv"));
     }
 
+    // As for a program installed in /usr/bin: its folder takes no settings file.
+    void settingsInTheUserFolderWhenTheProgramFolderRefuses()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString programFolder = m_dir->filePath(QStringLiteral("no-such-folder"));
+        const QString path = home() + QStringLiteral("/Müller-Ω測");
+        MainWindow &first = makeWindow(false);
+        first.setSettingsFolder(programFolder);
+        first.load();
+        control("destfile")->setText(path);
+        first.close();
+        QCOMPARE(readFile(home() + QStringLiteral("/.config/uacurrent/5290.ini")),
+            path.toUtf8() + "\r\n");
+
+        MainWindow &second = makeWindow(false);
+        second.setSettingsFolder(programFolder);
+        second.load();
+        QCOMPARE(second.destfile(), path);
+    }
+
+    void settingsNotSavedNamesTheFile()
+    {
+        writeFile(m_dir->filePath(QStringLiteral("config")), "a file, not a folder");
+        MainWindow &window = makeWindow();
+        window.setSettingsFolder(m_dir->filePath(QStringLiteral("no-such-folder")));
+        window.setUserSettingsFolder(m_dir->filePath(QStringLiteral("config/uacurrent")));
+        const QString failure = window.writeSettings();
+        QVERIFY2(failure.contains(m_dir->filePath(QStringLiteral("config/uacurrent/5290.ini: "))),
+            qPrintable(failure));
+    }
+
     void existingLogKeepsItsLines()
     {
         writeFile(defaultLog() + QStringLiteral(".csv"), "0x1,1\r\n");

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that every installed file is in place.
-# Run with -DBUILD_DIR=<build folder> -DPREFIX=<scratch folder>.
+# Run with -DBUILD_DIR=<build folder> -DPREFIX=<scratch folder> -DAPP_ID=<application id>.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
     RESULT_VARIABLE status OUTPUT_QUIET)
@@ -9,7 +9,12 @@ endif()
 foreach(path
         bin/uacurrent
         bin/uacurrent-devsim
-        share/applications/uacurrent.desktop
+        share/applications/${APP_ID}.desktop
+        share/metainfo/${APP_ID}.metainfo.xml
+        share/man/man1/uacurrent.1.gz
+        share/man/man1/uacurrent-devsim.1.gz
+        share/doc/uacurrent/copyright
+        share/doc/uacurrent/changelog.gz
         share/icons/hicolor/scalable/apps/uacurrent.svg
         share/icons/hicolor/48x48/apps/uacurrent.png
         share/icons/hicolor/128x128/apps/uacurrent.png
@@ -18,7 +23,7 @@ foreach(path
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
-file(READ "${PREFIX}/share/applications/uacurrent.desktop" entry)
+file(READ "${PREFIX}/share/applications/${APP_ID}.desktop" entry)
 foreach(line "Exec=uacurrent" "Icon=uacurrent" "Type=Application")
     string(FIND "${entry}" "${line}" at)
     if(at LESS 0)

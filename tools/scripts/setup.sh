@@ -1,7 +1,8 @@
 # Shared by ./run and ./test: install what is missing, then configure and build into build/.
 # Sourced, not run.
 
-uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2 xvfb xauth)
+uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2
+    xvfb xauth dpkg-dev lintian appstream desktop-file-utils man-db gzip file)
 
 uac_install_missing() {
     local missing=()

@@ -1,0 +1,45 @@
+# The Debian package: `cmake --build build --target package` makes
+# build/uacurrent_<version>_<arch>.deb from what `cmake --install` installs under /usr.
+include(GNUInstallDirs)
+
+set(UAC_PACKAGE_MAINTAINER "uA Current maintainers <maintainers@users.noreply.c-seed-e70a5e80.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+# Debian wants a copyright file and a changelog in the package's documentation folder.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# SOURCE_DATE_EPOCH, when set, fixes the date, so the same sources make the same package.
+string(TIMESTAMP UAC_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+    COMMAND ${GZIP_PROGRAM} -n -9 -k -f changelog
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/packaging
+    VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME uacurrent)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "bench tool for a current-measuring test controller on a serial port")
+# Lines of the long description stay within 80 columns, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION
+    "uA Current shows every measurement that a current-measuring test controller
+reports on a serial port (the off current in microamps and the raw ADC
+reading), judges each part as pass or fail against a test limit, counts
+samples, passes and fails, and appends one line per measurement to a CSV log.
+It also reads and writes the test limit stored in the controller.
+
+The package also holds uacurrent-devsim, a simulated controller on a
+pseudo-terminal, to try the program without hardware.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${UAC_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the binaries need, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
