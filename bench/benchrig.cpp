@@ -180,6 +180,7 @@ bool BenchRig::start(
     }
     m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
         ->setText(m_dir.filePath(QStringLiteral("log")));
+    m_window->confirmPath();
     QFile log(logPath());
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         *error = QStringLiteral("cannot create the log: ") + log.errorString();

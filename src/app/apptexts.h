@@ -15,5 +15,18 @@ inline const QString defaultLimit = QStringLiteral("40.000");
 inline const QString zeroCount = QStringLiteral("0");
 inline const QString settingsUnreadable = QStringLiteral("Settings not read: %1");
 inline const QString logNotCreated = QStringLiteral("Log file not created: %1");
+// %1 a port name.
+inline const QString portNotListed = QStringLiteral("%1 is not in the port list");
+
+// Told at closing when something could not be kept.
+inline const QString closingTitle = QStringLiteral("Not everything was saved");
+// %1 the number of lines, %2 the log file, %3 the rescue file.
+inline const QString linesRescued = QStringLiteral(
+    "%1 measurement lines could not be written to the log %2. They were saved to %3.");
+// %1 the number of lines, %2 the log file, %3 why the rescue file failed.
+inline const QString linesOnStderr = QStringLiteral(
+    "%1 measurement lines could not be written to the log %2, nor to a rescue file (%3). "
+    "They are printed on standard error.");
+inline const QString settingsNotSaved = QStringLiteral("The log path was not saved: %1");
 
 } // namespace uac::apptexts

@@ -5,11 +5,8 @@
 #include "app/entryrules.h"
 #include "app/layoutfont.h"
 #include "app/mainlayout.h"
-<<<<<<< HEAD
-#include "app/wholetext.h"
-=======
 #include "app/settingsfile.h"
->>>>>>> package
+#include "app/wholetext.h"
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
 #include "util/paths.h"
@@ -150,6 +147,7 @@ void MainWindow::buildControls()
     m_oktowrite->setMaxLength(5);
     m_destfile->setAlignment(Qt::AlignLeft);
     m_destfile->setText(defaultLogPath());
+    m_logPath = m_destfile->text();
     m_statusbox->setAlignment(Qt::AlignLeft);
     m_portrefresh->setToolTip(apptexts::refreshTooltip);
     m_portrefresh->setFont(font());
@@ -198,7 +196,7 @@ void MainWindow::setTlimit(const QString &text)
 
 QString MainWindow::destfile() const
 {
-    return m_destfile->text();
+    return m_logPath;
 }
 
 void MainWindow::setStatus(const QString &text)

@@ -62,10 +62,16 @@ public:
     void confirmLimit();
     void confirmPath();
     void resetCounts(int index);
+    // The system asked the program to end (SIGTERM, SIGINT, SIGHUP): handles every frame
+    // already received, then closes as the operator would, without asking anything.
+    void closeOnSignal();
+    bool closingOnSignal() const { return m_closingOnSignal; }
 
     // ResponseView
     QString tlimit() const override;
     void setTlimit(const QString &text) override;
+    // The log path in effect: the text of destfile when it was last confirmed (at start-up,
+    // Enter, leaving the box), so a path half typed never receives a line.
     QString destfile() const override;
     void setStatus(const QString &text) override;
     QString count(int index) const override;
@@ -96,6 +102,7 @@ private:
     void setFocusOrder();
     void connectControls();
     void readSettings();
+    QString saveWaitingLines();
     void onPortLost(const QString &reason);
     void setValueColour(Colour colour);
     bool filterKey(QObject *watched, QKeyEvent *event);
@@ -118,6 +125,8 @@ private:
     QLabel *m_portrefresh = nullptr;
     QCheckBox *m_beepenable = nullptr;
 
+    QString m_logPath;
+    bool m_closingOnSignal = false;
     QString m_settingsFolder;
     QString m_userSettingsFolder;
     Colour m_valueColour = Colour::White;

@@ -106,12 +106,16 @@ void MainWindow::confirmPath()
 {
     if (m_destfile->text().isEmpty())
         m_destfile->setText(defaultLogPath());
-    const QString path = destfile() + apptexts::logSuffix;
+    m_logPath = m_destfile->text();
+    const QString path = m_logPath + apptexts::logSuffix;
+    const qsizetype waited = m_log.waiting().size();
     QString failure = touchFile(path);
     if (failure.isEmpty())
         failure = m_log.flush(path);
     if (!failure.isEmpty())
         setStatus(apptexts::logNotCreated.arg(failure));
+    else if (waited > 0)
+        setStatus(logWrittenAgain.arg(waited).arg(path));
 }
 
 void MainWindow::resetCounts(int index)

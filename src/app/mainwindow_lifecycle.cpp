@@ -6,12 +6,14 @@
 #include "link/portcontroller.h"
 #include "responses/datalog.h"
 #include "util/controlchars.h"
+#include "util/messages.h"
 #include "util/version.h"
 #include "util/yield.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
@@ -27,7 +29,8 @@ void MainWindow::load()
     setChosenIndex(0);
     m_ports.selectionChanged();
     readSettings();
-    const QString failure = touchFile(destfile() + apptexts::logSuffix);
+    m_logPath = m_destfile->text();
+    const QString failure = touchFile(m_logPath + apptexts::logSuffix);
     if (!failure.isEmpty())
         setStatus(apptexts::logNotCreated.arg(failure));
     setWindowTitle(windowTitle() + versiontext());
@@ -45,7 +48,8 @@ void MainWindow::readSettings()
 
 QString MainWindow::writeSettings()
 {
-    const QString failure = writeSettingsLine(m_settingsFolder, m_userSettingsFolder, destfile());
+    const QString failure
+        = writeSettingsLine(m_settingsFolder, m_userSettingsFolder, m_destfile->text());
     if (!failure.isEmpty())
         std::fprintf(
             stderr, "uacurrent: settings not saved: %s\n", failure.toLocal8Bit().constData());
@@ -62,13 +66,52 @@ void MainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void MainWindow::closeOnSignal()
+{
+    if (m_closingOnSignal)
+        return;
+    m_closingOnSignal = true;
+    // What the port holds now was sent before the request to end: it is handled like any
+    // other data, one frame at a time, until no complete frame is left.
+    m_rs232->readPending();
+    m_receive.dataarrived(m_rs232->inputtext());
+    while (m_receive.rxbuffer().contains(ctl().cr))
+        m_receive.dataarrived(QString());
+    close();
+}
+
+QString MainWindow::saveWaitingLines()
+{
+    const QString logFile = m_logPath + apptexts::logSuffix;
+    if (m_log.flush(logFile).isEmpty())
+        return QString();
+    const qsizetype count = m_log.waiting().size();
+    QString failure;
+    const QString rescued
+        = m_log.rescue(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                + QStringLiteral("/uacurrent"),
+            &failure);
+    // Lines that not even the rescue file takes go to standard error when the log goes away.
+    return rescued.isEmpty() ? apptexts::linesOnStderr.arg(count).arg(logFile, failure)
+                             : apptexts::linesRescued.arg(count).arg(logFile, rescued);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_rs232->closeport();
-    // One last chance for lines that could not be logged; what still fails is reported
-    // on standard error when the log goes away.
-    m_log.flush(destfile() + apptexts::logSuffix);
-    writeSettings();
+    QStringList unsaved;
+    const QString lines = saveWaitingLines();
+    if (!lines.isEmpty())
+        unsaved << lines;
+    const QString settings = writeSettings();
+    if (!settings.isEmpty())
+        unsaved << apptexts::settingsNotSaved.arg(settings);
+    for (const QString &text : std::as_const(unsaved))
+        std::fprintf(stderr, "uacurrent: %s\n", text.toLocal8Bit().constData());
+    // Nobody may be at the bench when the system ends the program; an operator who closes
+    // the window is told before it goes.
+    if (!unsaved.isEmpty() && !m_closingOnSignal)
+        showmessage(apptexts::closingTitle, unsaved.join(QStringLiteral("\n\n")), 0);
     event->accept();
 }
 

@@ -76,6 +76,12 @@ QString SerialPortController::inputtext()
     return text;
 }
 
+void SerialPortController::readPending()
+{
+    // Each wait that finds bytes reads them and runs readChunk() through readyRead.
+    while (m_port.isOpen() && m_port.waitForReadyRead(0)) { }
+}
+
 int SerialPortController::portstatus() const
 {
     return m_port.isOpen() ? 1 : 0;
@@ -113,9 +119,9 @@ void SerialPortController::onError(QSerialPort::SerialPortError error)
     if (!m_port.isOpen())
         return;
     // Qt's error text is a stale errno here; say what the operator needs to know.
-    const QString reason = linktexts::deviceLost.arg(
-        m_openName,
-        error == QSerialPort::ReadError ? QStringLiteral("read error") : QStringLiteral("resource error"));
+    const QString reason = linktexts::deviceLost.arg(m_openName,
+        error == QSerialPort::ReadError ? QStringLiteral("read error")
+                                        : QStringLiteral("resource error"));
     closeport();
     emit portlost(reason);
 }

@@ -25,6 +25,7 @@ public:
     void closeport() override;
     void writetext(const QString &text) override;
     QString inputtext() override;
+    void readPending() override;
     int portstatus() const override;
     QString portDescription(const QString &name) const override;
 

@@ -1,29 +1,79 @@
 #include "responses/datalog.h"
 
+#include "responses/responsetexts.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uac {
 
 namespace {
 
-// Plain POSIX calls: the log is opened, appended and closed for every measurement, and at
-// full line rate that round trip must cost microseconds.
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What a path that is not a regular file names, for the operator.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return logIsFolder;
+    if (S_ISFIFO(mode))
+        return logIsPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return logIsDevice;
+    return logIsNotFile;
+}
+
+// The log file, opened for one append. Plain POSIX calls: the log is opened, appended and
+// closed for every measurement, and at full line rate that round trip must cost microseconds.
+// Only a regular file is ever written: a FIFO or a device could block the program for good,
+// so the path is looked at before it is opened, and opened so that it cannot block.
 class AppendFile
 {
 public:
     explicit AppendFile(const QString &path)
-        : m_fd(path.isEmpty() ? -1
-                              : ::open(QFile::encodeName(path).constData(),
-                                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666))
-        , m_errno(errno)
     {
-        if (path.isEmpty())
-            m_errno = ENOENT;
+        if (path.isEmpty()) {
+            m_reason = systemReason(ENOENT);
+            return;
+        }
+        // The system would read the name only up to the NUL: another file than the one named.
+        if (path.contains(QChar(0))) {
+            m_reason = logPathHasNul;
+            return;
+        }
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info
+        {
+        };
+        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            m_reason = kindOf(info.st_mode);
+            return;
+        }
+        m_fd = ::open(name.constData(),
+            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        if (m_fd < 0) {
+            m_reason = systemReason(errno);
+            return;
+        }
+        // Whatever the path named when it was looked at, only a regular file is written.
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            m_reason = kindOf(info.st_mode);
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_sizeBefore = info.st_size;
     }
     ~AppendFile()
     {
@@ -34,8 +84,11 @@ public:
     AppendFile &operator=(const AppendFile &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    off_t sizeBefore() const { return m_sizeBefore; }
 
-    bool write(const QByteArray &bytes)
+    // All of `bytes` or nothing: after a short or failed write the file is cut back to the
+    // size it had, so no part of a line stays behind to be written again later.
+    bool appendWhole(const QByteArray &bytes)
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -43,7 +96,9 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                m_errno = n < 0 ? errno : EIO;
+                m_reason = systemReason(n < 0 ? errno : EIO);
+                if (done > 0 && ::ftruncate(m_fd, m_sizeBefore) != 0)
+                    m_reason += QStringLiteral(" (") + logNotCutBack + u')';
                 return false;
             }
             done += n;
@@ -51,12 +106,13 @@ public:
         return true;
     }
 
+    // A network file system reports a full disk or a lost server only here.
     bool close()
     {
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0) {
-            m_errno = errno;
+            m_reason = systemReason(errno);
             return false;
         }
         return true;
@@ -64,20 +120,48 @@ public:
 
     QString reason(const QString &path) const
     {
-        return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(m_errno));
+        QString shown = path;
+        shown.replace(QChar(0), QStringLiteral("\\0"));
+        return shown + QStringLiteral(": ") + m_reason;
     }
 
 private:
-    int m_fd;
-    int m_errno;
+    int m_fd = -1;
+    off_t m_sizeBefore = 0;
+    QString m_reason;
 };
+
+// After a close that failed, the lines are not known to be in the file, and they stay
+// waiting: take back whatever of them did arrive, so none can appear twice.
+void cutBack(const QString &path, off_t size)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > size)
+        (void)::ftruncate(fd, size);
+    ::close(fd);
+}
+
+QByteArray linesAsBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
 
 } // namespace
 
 DataLog::~DataLog()
 {
     for (const QString &line : std::as_const(m_waiting))
-        std::fprintf(stderr, "uacurrent: log line not written: %s\n", line.toLocal8Bit().constData());
+        std::fprintf(
+            stderr, "uacurrent: log line not written: %s\n", line.toLocal8Bit().constData());
 }
 
 QString DataLog::append(const QString &path, const QString &line)
@@ -96,20 +180,34 @@ QString DataLog::write(const QString &path)
     AppendFile file(path);
     if (!file.isOpen())
         return file.reason(path);
-    // Line by line, so that lines already in the file leave the queue even when a later
-    // one fails; a line counts as written only when all of its bytes are.
-    qsizetype written = 0;
-    bool ok = true;
-    for (const QString &line : std::as_const(m_waiting)) {
-        if (!file.write(line.toLatin1() + "\r\n")) {
-            ok = false;
-            break;
-        }
-        ++written;
+    if (!file.appendWhole(linesAsBytes(m_waiting)))
+        return file.reason(path);
+    if (!file.close()) {
+        cutBack(path, file.sizeBefore());
+        return file.reason(path);
     }
-    m_waiting.remove(0, written);
-    const bool closed = file.close();
-    return ok && closed ? QString() : file.reason(path);
+    m_waiting.clear();
+    return QString();
+}
+
+QString DataLog::rescue(const QString &folder, QString *failure)
+{
+    if (!QDir().mkpath(folder)) {
+        *failure = folder + QStringLiteral(": ") + logFolderNotMade;
+        return QString();
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = QDir(folder).filePath(QStringLiteral("unwritten-%1.csv").arg(stamp));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("unwritten-%1-%2.csv").arg(stamp).arg(n));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(linesAsBytes(m_waiting)) < 0
+        || !file.commit()) {
+        *failure = path + QStringLiteral(": ") + file.errorString();
+        return QString();
+    }
+    m_waiting.clear();
+    return path;
 }
 
 QString touchFile(const QString &path)

@@ -6,8 +6,9 @@
 namespace uac {
 
 // The CSV data log: one line per measurement, appended with the file opened and closed each
-// time. A line that cannot be written is kept and written, in order, before the next line
-// as soon as the file can be written again, so an unwritable path loses nothing.
+// time. A line that cannot be written waits and is written, in order, before the next line
+// as soon as the file can be written again. A write is all or nothing: a line is either in
+// the file whole, exactly once, or still waiting.
 class DataLog
 {
 public:
@@ -22,6 +23,12 @@ public:
     QString append(const QString &path, const QString &line);
     // Writes the waiting lines, if any; the same result as append().
     QString flush(const QString &path);
+
+    // Saves the waiting lines, in the log's format, to a new file unwritten-<date-time>.csv in
+    // `folder` (created when missing): the last resort when the log cannot take them at
+    // closing. Returns the new file's path, or an empty text with `failure` set; the lines
+    // then still wait.
+    QString rescue(const QString &folder, QString *failure);
 
     const QStringList &waiting() const { return m_waiting; }
 

@@ -406,6 +406,102 @@ private slots:
         QTEST(box->text(), "text");
     }
 
+    // Measurements that arrive while the operator types a new path go to the path last
+    // confirmed; no half-typed name ever receives a line.
+    void typingAPathWhileFramesArrive()
+    {
+        makeWindow();
+        choosePort(1);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        // A folder whose name the path box lets the operator type (no "_" or "-").
+        QTemporaryDir typeable(QDir::tempPath() + QStringLiteral("/uacXXXXXX"));
+        const QString logs = typeable.path();
+        QLineEdit *box = control("destfile");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->clear();
+        int sample = 0;
+        const auto frame = [&] {
+            m_rs232->incoming = QStringLiteral("!0110,%1,1.5\r").arg(++sample, 4, 10, QLatin1Char('0'));
+            emit m_rs232->dataarrived();
+        };
+        for (const QChar c : logs + QStringLiteral("/Run")) {
+            QTest::keyClick(box, c.toLatin1());
+            frame();
+        }
+        QCOMPARE(box->text(), logs + QStringLiteral("/Run"));
+        QCOMPARE(QDir(logs).entryList(QDir::Files), QStringList());
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")).count("\r\n"), sample);
+
+        QTest::keyClick(box, Qt::Key_Return);
+        frame();
+        QCOMPARE(QDir(logs).entryList(QDir::Files), QStringList { QStringLiteral("Run.csv") });
+        QCOMPARE(readFile(logs + QStringLiteral("/Run.csv")), QStringLiteral("0x%1,1.5\r\n").arg(sample, 4, 10, QLatin1Char('0')).toLatin1());
+    }
+
+    // Lines that wait for an unwritable log are written only to a path the operator confirmed.
+    void waitingLinesGoToTheConfirmedPath()
+    {
+        makeWindow();
+        choosePort(1);
+        QLineEdit *box = control("destfile");
+        box->setText(m_dir->filePath(QStringLiteral("missing/log")));
+        m_window->confirmPath();
+        for (const char *frame : { "!0110,0001,1.0\r", "!0110,0002,2.0\r" }) {
+            m_rs232->incoming = QString::fromLatin1(frame);
+            emit m_rs232->dataarrived();
+        }
+        QCOMPARE(m_window->dataLog().waiting().size(), 2);
+        QVERIFY(control("statusbox")->text().startsWith(QStringLiteral("Log not written (2 waiting)")));
+        QCOMPARE(control("statusbox")->toolTip(), control("statusbox")->text());
+
+        const QString good = m_dir->filePath(QStringLiteral("good"));
+        box->setText(good); // typed, not yet confirmed
+        m_rs232->incoming = QStringLiteral("!0110,0003,3.0\r");
+        emit m_rs232->dataarrived();
+        QVERIFY(!QFile::exists(good + QStringLiteral(".csv")));
+        QCOMPARE(m_window->dataLog().waiting().size(), 3);
+
+        m_window->confirmPath();
+        QCOMPARE(readFile(good + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QCOMPARE(control("statusbox")->text(), QStringLiteral("Log written again: 3 waiting lines saved to %1.csv").arg(good));
+    }
+
+    // Closing with lines the log never took: they go to a rescue file and the operator is told.
+    void closingRescuesWaitingLines()
+    {
+        qunsetenv("XDG_DATA_HOME");
+        makeWindow();
+        choosePort(1);
+        control("destfile")->setText(m_dir->filePath(QStringLiteral("missing/log")));
+        m_window->confirmPath();
+        m_rs232->incoming = QStringLiteral("!0110,0001,1.0\r");
+        emit m_rs232->dataarrived();
+        QVERIFY(m_window->close());
+        const QString rescueFolder = home() + QStringLiteral("/.local/share/uacurrent");
+        const QStringList rescued = QDir(rescueFolder).entryList(QDir::Files);
+        QCOMPARE(rescued.size(), 1);
+        QCOMPARE(readFile(rescueFolder + u'/' + rescued.first()), QByteArray("0x0001,1.0\r\n"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Not everything was saved: 1 measurement lines could not be written")), qPrintable(m_messages.first()));
+        QVERIFY(m_messages.first().contains(rescueFolder + u'/' + rescued.first()));
+        QVERIFY(m_window->dataLog().waiting().isEmpty());
+    }
+
+    // A path with a NUL (a hand-edited settings file) is refused, not cut at the NUL.
+    void pathWithNulIsRefused()
+    {
+        writeFile(m_dir->filePath(QStringLiteral("5290.ini")), m_dir->filePath(QStringLiteral("cut")).toUtf8() + QByteArray("\0rest\r\n", 7));
+        makeWindow();
+        QVERIFY2(control("statusbox")->text().contains(QStringLiteral("NUL")), qPrintable(control("statusbox")->text()));
+        choosePort(1);
+        m_rs232->incoming = QStringLiteral("!0110,0001,1.0\r");
+        emit m_rs232->dataarrived();
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("cut"))));
+        QCOMPARE(m_window->dataLog().waiting().size(), 1);
+    }
+
     void pathConfirmation()
     {
         makeWindow();

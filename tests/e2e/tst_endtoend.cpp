@@ -57,6 +57,7 @@ class TestEndToEnd : public QObject
         m_window->setSettingsFolder(m_dir->path());
         m_window->load();
         box("destfile")->setText(m_dir->filePath(QStringLiteral("log")));
+        m_window->confirmPath();
         auto *ports = m_window->findChild<QComboBox *>(QStringLiteral("portselect"));
         QCOMPARE(ports->count(), 2);
         QCOMPARE(ports->itemText(1), QStringLiteral("COM1"));
