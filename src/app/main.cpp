@@ -1,8 +1,10 @@
+#include "app/apptexts.h"
 #include "app/commandline.h"
 #include "app/dialogs/alert.h"
 #include "app/mainwindow.h"
 #include "link/serialportcontroller.h"
 #include "util/messages.h"
+#include "util/terminationsignals.h"
 
 #include <uacurrent_version.h>
 
@@ -34,8 +36,16 @@ int main(int argc, char *argv[])
     uac::MainWindow window(std::make_unique<uac::SerialPortController>());
     uac::installAlertDialog(&window);
     window.load();
-    if (!options.port.isEmpty() && !window.choosePort(options.port))
-        std::fprintf(stderr, "uacurrent: %s is not in the port list\n", qPrintable(options.port));
+    // From here on a logout or a service stop ends the program as closing its window does,
+    // after every frame already received has been handled and logged.
+    uac::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &uac::TerminationSignals::received, &window,
+        &uac::MainWindow::closeOnSignal);
+    if (!options.port.isEmpty() && !window.choosePort(options.port)) {
+        const QString notListed = uac::apptexts::portNotListed.arg(options.port);
+        window.setStatus(notListed);
+        std::fprintf(stderr, "uacurrent: %s\n", qPrintable(notListed));
+    }
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();
