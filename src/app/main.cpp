@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/dialogs/alert.h"
 #include "app/mainwindow.h"
+#include "app/startwindows.h"
 #include "link/serialportcontroller.h"
 #include "util/messages.h"
 
@@ -8,8 +9,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -34,9 +33,6 @@ int main(int argc, char *argv[])
     uac::MainWindow window(std::make_unique<uac::SerialPortController>());
     uac::installAlertDialog(&window);
     window.load();
-    if (!options.port.isEmpty() && !window.choosePort(options.port))
-        std::fprintf(stderr, "uacurrent: %s is not in the port list\n", qPrintable(options.port));
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
+    uac::showWindows(window, options);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "app/apptexts.h"
 #include "app/entryrules.h"
 #include "app/mainlayout.h"
+#include "app/monitor/monitoraccess.h"
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
 #include "util/paths.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     buildControls();
     setFocusOrder();
     connectControls();
+    m_monitor = std::make_unique<MonitorAccess>(*this, m_stream);
 }
 
 MainWindow::~MainWindow() = default;

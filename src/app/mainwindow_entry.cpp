@@ -107,11 +107,14 @@ void MainWindow::confirmPath()
     if (m_destfile->text().isEmpty())
         m_destfile->setText(defaultLogPath());
     const QString path = destfile() + apptexts::logSuffix;
+    const qsizetype waiting = m_log.waiting().size();
     QString failure = touchFile(path);
     if (failure.isEmpty())
         failure = m_log.flush(path);
     if (!failure.isEmpty())
         setStatus(apptexts::logNotCreated.arg(failure));
+    else if (waiting > 0)
+        m_stream.publishEvent(RunEvent::Kind::LogWritten, logWrittenAgain.arg(waiting));
 }
 
 void MainWindow::resetCounts(int index)

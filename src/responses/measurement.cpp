@@ -79,6 +79,7 @@ void evaluateMeasurement(
     if (!readable)
         view.setStatus(unreadableMeasurement + printable(body));
 
+    const qsizetype waitingBefore = log.waiting().size();
     const QString failure = log.append(
         view.destfile() + QStringLiteral(".csv"), QStringLiteral("0x") + reading + u',' + current);
     if (!failure.isEmpty())
@@ -90,6 +91,8 @@ void evaluateMeasurement(
     if (stream && stream->hasObservers()) {
         stream->publish(MeasurementRecord { sample, shown, readable, current, reading, limit,
             verdict, MeasurementStream::monotonicNow(), MeasurementStream::wallNow() });
+        if (waitingBefore > 0 && failure.isEmpty())
+            stream->publishEvent(RunEvent::Kind::LogWritten, logWrittenAgain.arg(waitingBefore));
     }
 }
 

@@ -19,5 +19,7 @@ inline const QString noValue = QStringLiteral("---");
 inline const QString unreadableMeasurement = QStringLiteral("Unreadable measurement: ");
 // %1 lines waiting, %2 the file and the reason.
 inline const QString logNotWritten = QStringLiteral("Log not written (%1 waiting): %2");
+// %1 the lines that had waited.
+inline const QString logWrittenAgain = QStringLiteral("Log written again: %1 waiting lines written");
 
 } // namespace uac
