@@ -11,7 +11,10 @@ double niceStep(double rough)
 {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     const double fraction = rough / power;
-    const double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0;
+    const double nice = fraction <= 1.0 ? 1.0
+        : fraction <= 2.0               ? 2.0
+        : fraction <= 5.0               ? 5.0
+                                        : 10.0;
     return nice * power;
 }
 

@@ -33,8 +33,7 @@ bool sameBesidesNumbers(const QString &a, const QString &b)
 
 RunEventLog::RunEventLog(qsizetype capacity)
     : m_capacity(std::max<qsizetype>(1, capacity))
-{
-}
+{ }
 
 void RunEventLog::add(RunEventEntry::Kind kind, const QString &text, qint64 wallMs)
 {

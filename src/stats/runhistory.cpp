@@ -7,8 +7,7 @@ namespace uac {
 
 RunHistory::RunHistory(qsizetype capacity)
     : m_ring(size_t(std::max<qsizetype>(1, capacity)))
-{
-}
+{ }
 
 void RunHistory::push(RunPoint point)
 {

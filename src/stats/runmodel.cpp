@@ -38,8 +38,7 @@ RunModel::RunModel(qsizetype historyCapacity, qsizetype eventCapacity)
     : m_history(historyCapacity)
     , m_events(eventCapacity)
     , m_runStartedWallMs(MeasurementStream::wallNow())
-{
-}
+{ }
 
 void RunModel::measured(const MeasurementRecord &record)
 {

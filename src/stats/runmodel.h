@@ -21,8 +21,8 @@ public:
 
     enum class PortState { NoneOpen, Open, Lost };
 
-    explicit RunModel(qsizetype historyCapacity = defaultHistory,
-        qsizetype eventCapacity = defaultEvents);
+    explicit RunModel(
+        qsizetype historyCapacity = defaultHistory, qsizetype eventCapacity = defaultEvents);
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;

@@ -69,8 +69,7 @@ void HistogramView::paintEvent(QPaintEvent *)
 
     int labelWidth = metrics.horizontalAdvance(QString::number(qint64(yTicks.high)));
     const QRect plot = rect().adjusted(labelWidth + 2 * tickLength + 4, metrics.height() + 4,
-        -metrics.horizontalAdvance(xTicks.label(xTicks.high)) / 2 - 4,
-        -(2 * metrics.height() + 6));
+        -metrics.horizontalAdvance(xTicks.label(xTicks.high)) / 2 - 4, -(2 * metrics.height() + 6));
     if (plot.width() < 20 || plot.height() < 20)
         return;
     const auto xOf = [&](double value) {
@@ -103,17 +102,16 @@ void HistogramView::paintEvent(QPaintEvent *)
     for (double value = yTicks.low; value <= yTicks.high + 1e-9; value += yTicks.step) {
         const double y = yOf(value);
         painter.drawLine(QPointF(plot.left() - tickLength, y), QPointF(plot.left(), y));
-        painter.drawText(QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3,
-                             metrics.height()),
+        painter.drawText(
+            QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3, metrics.height()),
             Qt::AlignRight | Qt::AlignVCenter, QString::number(qint64(std::llround(value))));
     }
     for (const double value : xTicks.values) {
         const double x = xOf(value);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLength));
         const QString label = xTicks.label(value);
-        painter.drawText(
-            QPointF(x - metrics.horizontalAdvance(label) / 2.0,
-                plot.bottom() + tickLength + metrics.ascent() + 2),
+        painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0,
+                             plot.bottom() + tickLength + metrics.ascent() + 2),
             label);
     }
     painter.drawRect(plot.adjusted(0, 0, -1, -1));

@@ -19,7 +19,8 @@ constexpr int gapPixels = 12;
 constexpr QSize defaultSize(1000, 720);
 
 // The main window's value boxes, whose own menu (Copy, Select All) gains "Monitor…".
-const char *const valueBoxes[] = { "adc(0)", "adc(1)", "countbox(0)", "countbox(1)", "countbox(2)" };
+const char *const valueBoxes[]
+    = { "adc(0)", "adc(1)", "countbox(0)", "countbox(1)", "countbox(2)" };
 
 } // namespace
 
@@ -94,8 +95,8 @@ void MonitorAccess::place()
     if (left + size.width() > screen.right())
         left = main.left() - gapPixels - size.width();
     left = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() - size.width()));
-    const int top
-        = std::clamp(main.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
+    const int top = std::clamp(
+        main.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
     m_window->move(left, top);
 }
 

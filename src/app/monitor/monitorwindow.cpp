@@ -74,7 +74,8 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     m_shownCount = new QComboBox(chartBox);
     m_shownCount->setObjectName(QStringLiteral("showncount"));
     for (const qsizetype count : shownCounts)
-        m_shownCount->addItem(QLocale(QLocale::English).toString(count) + monitortexts::pointsSuffix,
+        m_shownCount->addItem(
+            QLocale(QLocale::English).toString(count) + monitortexts::pointsSuffix,
             QVariant::fromValue(count));
     m_shownCount->setCurrentIndex(defaultShownIndex);
     m_chart->setShownCount(shownCounts[defaultShownIndex]);
@@ -125,7 +126,8 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     m_eventView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_eventView->header()->setStretchLastSection(false);
     m_eventView->header()->setSectionResizeMode(EventTableModel::Event, QHeaderView::Stretch);
-    m_eventView->setColumnWidth(EventTableModel::Time, fontMetrics().horizontalAdvance(QStringLiteral("00:00:00000")));
+    m_eventView->setColumnWidth(
+        EventTableModel::Time, fontMetrics().horizontalAdvance(QStringLiteral("00:00:00000")));
     m_eventView->setColumnWidth(EventTableModel::Repeats,
         fontMetrics().horizontalAdvance(QStringLiteral("×000000 since 00:00:00000")));
     auto *eventsColumn = new QVBoxLayout(eventsBox);

@@ -132,8 +132,8 @@ void StripChart::paintEvent(QPaintEvent *)
         const QString label = yTicks.label(value);
         const double y = yOf(value);
         painter.drawLine(QPointF(plot.left() - tickLength, y), QPointF(plot.left(), y));
-        painter.drawText(QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3,
-                             metrics.height()),
+        painter.drawText(
+            QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3, metrics.height()),
             Qt::AlignRight | Qt::AlignVCenter, label);
     }
     for (double value = std::ceil(xLow / xTicks.step) * xTicks.step; value <= xHigh + 1e-9;
@@ -142,8 +142,8 @@ void StripChart::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLength));
         const QString label = QString::number(qint64(std::llround(value)));
         const int width = metrics.horizontalAdvance(label);
-        painter.drawText(QPointF(x - width / 2.0, plot.bottom() + tickLength + metrics.ascent() + 2),
-            label);
+        painter.drawText(
+            QPointF(x - width / 2.0, plot.bottom() + tickLength + metrics.ascent() + 2), label);
     }
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     painter.drawText(QRect(plot.left(), plot.bottom() + tickLength + metrics.height() + 2,
@@ -158,8 +158,8 @@ void StripChart::paintEvent(QPaintEvent *)
     }
 
     painter.save();
-    painter.setClipRect(plot.adjusted(-int(crossHalf) - 1, -int(crossHalf) - 1,
-        int(crossHalf) + 1, int(crossHalf) + 1));
+    painter.setClipRect(plot.adjusted(
+        -int(crossHalf) - 1, -int(crossHalf) - 1, int(crossHalf) + 1, int(crossHalf) + 1));
     painter.setRenderHint(QPainter::Antialiasing, true);
 
     // The limit, as a step line where it changed.
@@ -171,8 +171,10 @@ void StripChart::paintEvent(QPaintEvent *)
                 continue;
             const double limit = availableAt(start).limit;
             if (std::isfinite(limit)) {
-                const double x0 = start == first ? plot.left() : xOf(double(availableAt(start).sample) - 0.5);
-                const double x1 = i == size ? plot.right() : xOf(double(availableAt(i).sample) - 0.5);
+                const double x0
+                    = start == first ? plot.left() : xOf(double(availableAt(start).sample) - 0.5);
+                const double x1
+                    = i == size ? plot.right() : xOf(double(availableAt(i).sample) - 0.5);
                 painter.drawLine(QPointF(x0, yOf(limit)), QPointF(x1, yOf(limit)));
             }
             start = i;
@@ -212,15 +214,15 @@ void StripChart::paintEvent(QPaintEvent *)
             const RunPoint &point = availableAt(i);
             if (!point.pass || !point.readable || !std::isfinite(point.current))
                 continue;
-            const int column = std::clamp(
-                int(xOf(double(point.sample))) - plot.left(), 0, plot.width());
+            const int column
+                = std::clamp(int(xOf(double(point.sample))) - plot.left(), 0, plot.width());
             const double y = yOf(std::clamp(point.current, yTicks.low, yTicks.high));
             top[size_t(column)] = std::min(top[size_t(column)], y);
             bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
         }
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(monitorcolours::passMark, 2.0 * denseDotRadius, Qt::SolidLine,
-            Qt::SquareCap));
+        painter.setPen(
+            QPen(monitorcolours::passMark, 2.0 * denseDotRadius, Qt::SolidLine, Qt::SquareCap));
         for (size_t column = 0; column < top.size(); ++column) {
             if (top[column] <= bottom[column])
                 painter.drawLine(QPointF(plot.left() + double(column), top[column]),
@@ -257,8 +259,7 @@ void StripChart::paintEvent(QPaintEvent *)
     // The legend, top right: shape, word and the limit's value.
     const int legendY = metrics.height() / 2 + 3;
     const QString limitText = std::isfinite(availableAt(size - 1).limit)
-        ? monitortexts::legendLimit + u' '
-            + QString::number(availableAt(size - 1).limit, 'f', 3)
+        ? monitortexts::legendLimit + u' ' + QString::number(availableAt(size - 1).limit, 'f', 3)
         : monitortexts::legendLimit;
     int x = plot.right() - metrics.horizontalAdvance(limitText);
     painter.setPen(palette().color(QPalette::WindowText));
