@@ -19,13 +19,14 @@ class RunModel;
 class StripChart;
 
 // "uA Current Monitor": the run at a glance beside the main window. It reads the run model
-// and redraws from a timer, at most 25 times a second and only when the model changed, so a
-// burst of measurements costs one redraw.
+// and redraws from a timer, ten times a second at most and only when the model changed, so a
+// burst of measurements costs one redraw. Ten a second is quick enough for an eye and leaves
+// the measurements nearly all of the processor even on a slow machine.
 class MonitorWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int refreshIntervalMs = 40;
+    static constexpr int refreshIntervalMs = 100;
 
     // Asks where to save: (parent, caption, suggested file, filter) -> path, empty to cancel.
     using SavePathAsker = std::function<QString(

@@ -230,16 +230,21 @@ void StripChart::paintEvent(QPaintEvent *)
         }
         painter.setRenderHint(QPainter::Antialiasing, true);
     } else {
+        // One call for all the dots: a round pen's points are dots.
+        QPolygonF dots;
+        dots.reserve(size - first);
         for (int i = first; i < size; ++i) {
             const RunPoint &point = availableAt(i);
             if (point.pass && point.readable && std::isfinite(point.current))
-                markers::passDot(painter,
-                    QPointF(xOf(double(point.sample)),
-                        yOf(std::clamp(point.current, yTicks.low, yTicks.high))),
-                    dotRadius);
+                dots << QPointF(xOf(double(point.sample)),
+                    yOf(std::clamp(point.current, yTicks.low, yTicks.high)));
         }
+        painter.setPen(
+            QPen(monitorcolours::passMark, 2.0 * dotRadius, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPoints(dots);
     }
     int lastFailColumn = INT_MIN;
+    QList<QLineF> crosses;
     for (int i = first; i < size; ++i) {
         const RunPoint &point = availableAt(i);
         if (point.pass)
@@ -252,8 +257,11 @@ void StripChart::paintEvent(QPaintEvent *)
         if (dense && int(x) == lastFailColumn)
             continue;
         lastFailColumn = int(x);
-        markers::failCross(painter, QPointF(x, y), crossHalf);
+        crosses << QLineF(x - crossHalf, y - crossHalf, x + crossHalf, y + crossHalf)
+                << QLineF(x - crossHalf, y + crossHalf, x + crossHalf, y - crossHalf);
     }
+    painter.setPen(QPen(monitorcolours::failMark, 2.0));
+    painter.drawLines(crosses);
     painter.restore();
 
     // The legend, top right: shape, word and the limit's value.
