@@ -12,8 +12,7 @@ inline const QColor failMark(213, 94, 0); // vermillion
 inline const QColor passTint(214, 233, 248);
 inline const QColor failTint(253, 224, 197);
 inline const QColor neutralTint(232, 232, 232);
-inline const QColor passText(11, 61, 110);
-inline const QColor failText(122, 46, 0);
+inline const QColor readoutText(24, 24, 24);
 inline const QColor neutralText(64, 64, 64);
 inline const QColor limitLine(40, 40, 40);
 inline const QColor grid(222, 222, 222);

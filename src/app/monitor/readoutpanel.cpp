@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,7 +36,11 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("readout"));
     setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    // Dark text on every tint, painted behind the labels: a verdict that flips at every look
+    // costs one fill, not a palette handed down to every label.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, monitorcolours::readoutText);
+    setPalette(palette);
 
     m_value = new QLabel(this);
     m_value->setObjectName(QStringLiteral("lastcurrent"));
@@ -77,14 +82,20 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     refresh();
 }
 
-void ReadoutPanel::setTint(const QColor &back, const QColor &text)
+void ReadoutPanel::setTint(const QColor &tint)
 {
-    QPalette palette = this->palette();
-    if (palette.color(QPalette::Window) == back && palette.color(QPalette::WindowText) == text)
+    if (tint == m_tint)
         return;
-    palette.setColor(QPalette::Window, back);
-    palette.setColor(QPalette::WindowText, text);
-    setPalette(palette);
+    m_tint = tint;
+    update();
+}
+
+void ReadoutPanel::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_tint);
+    painter.end();
+    QFrame::paintEvent(event);
 }
 
 void ReadoutPanel::refresh()
@@ -104,7 +115,7 @@ void ReadoutPanel::refresh()
                 + monitortexts::lastValueDetail.arg(
                     currentText(history.newest()), localTime(history.newest().wallMs));
         m_detail->setText(detail);
-        setTint(monitorcolours::neutralTint, monitorcolours::neutralText);
+        setTint(monitorcolours::neutralTint);
         return;
     }
     if (history.isEmpty()) {
@@ -113,7 +124,7 @@ void ReadoutPanel::refresh()
         m_mark->setShape(VerdictMark::Shape::None);
         m_detail->setText(monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
             + monitortexts::waitingDetail);
-        setTint(monitorcolours::neutralTint, monitorcolours::neutralText);
+        setTint(monitorcolours::neutralTint);
         return;
     }
     const RunPoint &point = history.newest();
@@ -123,10 +134,7 @@ void ReadoutPanel::refresh()
     m_detail->setText(monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
         + monitortexts::readingDetail.arg(
             point.reading, QString::number(point.sample), localTime(point.wallMs)));
-    if (point.pass)
-        setTint(monitorcolours::passTint, monitorcolours::passText);
-    else
-        setTint(monitorcolours::failTint, monitorcolours::failText);
+    setTint(point.pass ? monitorcolours::passTint : monitorcolours::failTint);
 }
 
 } // namespace uac

@@ -22,15 +22,20 @@ public:
     explicit ReadoutPanel(const RunModel &model, QWidget *parent = nullptr);
 
     void refresh();
+    QColor tint() const { return m_tint; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setTint(const QColor &back, const QColor &text);
+    void setTint(const QColor &tint);
 
     const RunModel &m_model;
     QLabel *m_value = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_detail = nullptr;
     VerdictMark *m_mark = nullptr;
+    QColor m_tint;
 };
 
 } // namespace uac
