@@ -9,6 +9,8 @@
 // lines for bench/run.
 
 #include "app/mainwindow.h"
+#include "app/monitor/monitoraccess.h"
+#include "app/monitor/monitorwindow.h"
 #include "benchrig.h"
 #include "devsim.h"
 #include "linewatcher.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,7 @@
 #include <vector>
 
 using namespace uac::bench;
+using uac::MonitorWindow;
 
 namespace {
 
@@ -33,6 +37,7 @@ constexpr int stallMs = 10000;
 constexpr double nsPerSecond = 1e9;
 constexpr double nsPerMs = 1e6;
 constexpr int unlimitedRate = 1000000;
+constexpr int latencyPollMs = 50;
 
 struct Options
 {
@@ -44,12 +49,29 @@ struct Options
     double seconds = 10;
     quint32 seed = 1;
     QString delays; // latency: file for every frame's delay in microseconds
+    bool monitor = false; // with the monitor window open
 };
 
 void fail(const QString &why)
 {
     std::fprintf(stderr, "uacurrent-bench-stream: %s\n", why.toLocal8Bit().constData());
     std::exit(2);
+}
+
+// Opens the monitor beside the window when asked for, as an operator does with Ctrl+M.
+void openMonitor(BenchRig &rig, const Options &o)
+{
+    if (!o.monitor)
+        return;
+    rig.window().monitor().open();
+    if (!QTest::qWaitForWindowExposed(rig.window().monitor().window()))
+        fail(QStringLiteral("the monitor was not shown"));
+}
+
+void reportMonitor(BenchRig &rig)
+{
+    const MonitorWindow *monitor = rig.window().monitor().window();
+    report("monitor_redraws", monitor ? monitor->refreshes() : qint64(0));
 }
 
 // Sent, logged, lost and whether the two logs agree: common to every mode.
@@ -89,6 +111,7 @@ int stream(const Options &o)
                 QString::number(o.seed), QStringLiteral("--count"), QString::number(o.frames) },
             &error))
         fail(error);
+    openMonitor(rig, o);
 
     const qint64 rssBefore = procStatusKb("VmRSS");
     const qint64 cpuBefore = processCpuNs();
@@ -104,6 +127,7 @@ int stream(const Options &o)
     report("rss_before_kb", rssBefore);
     report("rss_after_kb", rssAfter);
     report("rss_growth_kb", rssAfter - rssBefore);
+    reportMonitor(rig);
     return reportLogs(rig, end - begin);
 }
 
@@ -157,13 +181,18 @@ int latency(const Options &o)
             &error))
         fail(error);
 
+    openMonitor(rig, o);
     LineWatcher watcher({ rig.frameLogPath(), rig.logPath() });
     if (!watcher.start(&error))
         fail(error);
+    const qint64 cpuBefore = threadCpuNs();
     const qint64 begin = monotonicNs();
     rig.sim().command(QStringLiteral("rate %1").arg(rate, 0, 'f', 3));
     qint64 end = 0;
-    rig.waitForSamples(frames, stallMs, &end);
+    // Looked at every 50 ms, not every millisecond: the thread's CPU time is the program's,
+    // not the benchmark's polling. Each frame's latency is taken by the watcher thread.
+    rig.waitForSamples(frames, stallMs, &end, latencyPollMs);
+    const qint64 cpu = threadCpuNs() - cpuBefore;
     watcher.stop();
 
     const std::vector<qint64> &written = watcher.stamps(0);
@@ -184,6 +213,10 @@ int latency(const Options &o)
     report("latency_p50_ms", percentile(delays, 0.50) / nsPerMs, 3);
     report("latency_p99_ms", percentile(delays, 0.99) / nsPerMs, 3);
     report("latency_max_ms", percentile(delays, 1.0) / nsPerMs, 3);
+    // The window's thread against the wall clock: the share of one core the program took.
+    report(
+        "program_cpu_percent", 100.0 * double(cpu) / double(std::max<qint64>(1, end - begin)), 2);
+    reportMonitor(rig);
     return reportLogs(rig, end - begin);
 }
 
@@ -211,6 +244,7 @@ int main(int argc, char *argv[])
         valued("seconds", "latency: length of the run (default: 10)"),
         valued("seed", "seed of the simulator's currents (default: 1)"),
         valued("delays", "latency: write every frame's delay in microseconds to this file"),
+        QCommandLineOption(QStringLiteral("monitor"), QStringLiteral("open the monitor window")),
     });
     parser.process(app);
 
@@ -234,6 +268,7 @@ int main(int argc, char *argv[])
     set("seconds", o.seconds);
     set("seed", o.seed);
     o.delays = parser.value(QStringLiteral("delays"));
+    o.monitor = parser.isSet(QStringLiteral("monitor"));
 
     if (o.mode == QStringLiteral("stream"))
         return stream(o);

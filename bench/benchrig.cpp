@@ -22,7 +22,6 @@ namespace uac::bench {
 
 namespace {
 
-constexpr int pollIntervalMs = 1;
 constexpr int exposeTimeoutMs = 5000;
 // "!", two address characters, "10," and the CR are on the line but not in the logged text,
 // which adds "0x".
@@ -41,6 +40,13 @@ qint64 monotonicNs()
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
 }
 
 qint64 processCpuNs()
@@ -86,7 +92,8 @@ void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int 
     constexpr double nsPerMs = 1e6;
     std::sort(nanoseconds.begin(), nanoseconds.end());
     const QByteArray key(name);
-    report((key + "_median_ms").constData(), double(nanoseconds[nanoseconds.size() / 2]) / nsPerMs, decimals);
+    report((key + "_median_ms").constData(), double(nanoseconds[nanoseconds.size() / 2]) / nsPerMs,
+        decimals);
     report((key + "_max_ms").constData(), double(nanoseconds.back()) / nsPerMs, decimals);
 }
 
@@ -210,7 +217,7 @@ qint64 BenchRig::samples() const
     return m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)"))->text().toLongLong();
 }
 
-bool BenchRig::waitForSamples(qint64 target, int stallMs, qint64 *endNs)
+bool BenchRig::waitForSamples(qint64 target, int stallMs, qint64 *endNs, int pollMs)
 {
     QLineEdit *countbox = m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)"));
     qint64 last = countbox->text().toLongLong();
@@ -239,7 +246,7 @@ bool BenchRig::waitForSamples(qint64 target, int stallMs, qint64 *endNs)
             loop.quit();
         }
     });
-    poll.start(pollIntervalMs);
+    poll.start(pollMs);
     loop.exec();
     return reached;
 }

@@ -27,6 +27,10 @@ qint64 monotonicNs();
 // CPU time (user and system) this process has used so far, in nanoseconds.
 qint64 processCpuNs();
 
+// CPU time (user and system) the calling thread has used so far, in nanoseconds: the window's
+// thread is the program; the benchmark's watcher thread is not.
+qint64 threadCpuNs();
+
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
 qint64 procStatusKb(const char *field);
 
@@ -85,7 +89,8 @@ public:
     qint64 samples() const;
     // Runs the event loop until samples() reaches target. False when no sample has come for
     // stallMs; endNs is the time the target was seen (checked every millisecond).
-    bool waitForSamples(qint64 target, int stallMs, qint64 *endNs = nullptr);
+    // pollMs: how often the count is looked at; every look costs the window's thread a wake-up.
+    bool waitForSamples(qint64 target, int stallMs, qint64 *endNs = nullptr, int pollMs = 1);
     // Frames the simulator has fully written ("stats"); -1 when it does not answer.
     qint64 simulatorSent();
     // Rescans the ports and chooses COM1 again, as an operator does after a device came back.

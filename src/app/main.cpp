@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/dialogs/alert.h"
 #include "app/mainwindow.h"
+#include "app/startwindows.h"
 #include "link/serialportcontroller.h"
 #include "util/messages.h"
 #include "util/terminationsignals.h"
@@ -10,8 +11,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -41,12 +40,6 @@ int main(int argc, char *argv[])
     uac::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &uac::TerminationSignals::received, &window,
         &uac::MainWindow::closeOnSignal);
-    if (!options.port.isEmpty() && !window.choosePort(options.port)) {
-        const QString notListed = uac::apptexts::portNotListed.arg(options.port);
-        window.setStatus(notListed);
-        std::fprintf(stderr, "uacurrent: %s\n", qPrintable(notListed));
-    }
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
+    uac::showWindows(window, options);
     return app.exec();
 }

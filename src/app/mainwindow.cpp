@@ -5,6 +5,7 @@
 #include "app/entryrules.h"
 #include "app/layoutfont.h"
 #include "app/mainlayout.h"
+#include "app/monitor/monitoraccess.h"
 #include "app/settingsfile.h"
 #include "app/wholetext.h"
 #include "link/linktexts.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     buildControls();
     setFocusOrder();
     connectControls();
+    m_monitor = std::make_unique<MonitorAccess>(*this, m_stream);
 }
 
 MainWindow::~MainWindow() = default;

@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace uac {
 
+class MonitorAccess;
 class PortController;
 
 // The main window `main`: every control the operator uses, the start-up and closing steps,
@@ -53,6 +54,8 @@ public:
     const DataLog &dataLog() const { return m_log; }
     // Every evaluated measurement, count reset and run event, for views of the run.
     MeasurementStream &stream() { return m_stream; }
+    // The monitor window, its run model and the ways to open it.
+    MonitorAccess &monitor() { return *m_monitor; }
 
     // Handlers that the controls' events run; public so tests can drive them directly.
     void getportlist();
@@ -132,6 +135,8 @@ private:
     Colour m_valueColour = Colour::White;
     int m_formwidth = 0;
     int m_formheight = 0;
+    // Last: it leaves the stream before the stream goes.
+    std::unique_ptr<MonitorAccess> m_monitor;
 };
 
 } // namespace uac

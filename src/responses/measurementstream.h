@@ -31,7 +31,6 @@ struct RunEvent
         PortClosed,
         PortLost,
         CommandSent,
-        LogWritten, // lines that had waited for the log are in the file now
     };
     Kind kind = Kind::Status;
     QString text;

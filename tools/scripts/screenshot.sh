@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Re-makes docs/screenshot.png: the window under a virtual display, with the simulated device
-# streaming measurements into it. Needs xvfb and imagemagick (apt-get install xvfb imagemagick).
+# Re-makes docs/screenshot.png (the main window) and docs/monitor.png (the main window with the
+# monitor beside it) under a virtual display, with the simulated device streaming measurements
+# into them. Needs xvfb and imagemagick (apt-get install xvfb imagemagick).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -8,17 +9,30 @@ program=build/src/app/uacurrent
 simulator=build/tools/devsim/uacurrent-devsim
 [ -x "$program" ] && [ -x "$simulator" ] || cmake --build build --target uacurrent uacurrent-devsim
 
-# A short home folder, so the log path fits its box in the picture.
+# A short home folder, so the log path fits its box in the picture; the monitor's remembered
+# place lives there too, so it opens where it opens for a new user.
 work=$(mktemp -d /tmp/uacXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/ports"
 
-"$simulator" --dir "$work/ports" --port COM1 --rate 4 --seed 5 >/dev/null &
-for _ in $(seq 50); do [ -e "$work/ports/COM1" ] && break; sleep 0.1; done
+# shoot PICTURE SCREEN SECONDS RATE PROGRAM-ARGUMENTS...
+shoot() {
+    local picture="$1" screen="$2" seconds="$3" rate="$4"
+    shift 4
+    rm -rf "$work/ports" "$work/.config"
+    mkdir -p "$work/ports"
+    "$simulator" --dir "$work/ports" --port COM1 --rate "$rate" --seed 5 >/dev/null &
+    local simulator_pid=$!
+    for _ in $(seq 50); do [ -e "$work/ports/COM1" ] && break; sleep 0.1; done
+    HOME="$work" XDG_CONFIG_HOME="$work/.config" UACURRENT_PORTS="$work/ports" \
+        xvfb-run -a -s "-screen 0 ${screen}x24" \
+        bash -c "\"$program\" $* & sleep $seconds; import -window root \"$work/screen.png\"; kill %1"
+    kill "$simulator_pid" 2>/dev/null || true
+    wait "$simulator_pid" 2>/dev/null || true
+    # The virtual display has no window manager: the windows stand alone on black.
+    convert "$work/screen.png" -trim +repage "$picture"
+    echo "$picture: $(identify -format '%wx%h' "$picture")"
+}
 
-HOME="$work" UACURRENT_PORTS="$work/ports" xvfb-run -a -s "-screen 0 480x480x24" \
-    bash -c "\"$program\" --port COM1 & sleep 6; import -window root \"$work/screen.png\"; kill %1"
-
-# The virtual display has no window manager: the window stands alone on black.
-convert "$work/screen.png" -trim +repage docs/screenshot.png
-echo "docs/screenshot.png: $(identify -format '%wx%h' docs/screenshot.png)"
+shoot docs/screenshot.png 480x480 6 4 --port COM1
+# Wide enough for the monitor to open beside the main window, which is centred.
+shoot docs/monitor.png 2300x800 12 20 --port COM1 --monitor

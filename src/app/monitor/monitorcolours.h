@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+
+// Colours of the monitor: blue for a pass and vermillion for a fail stay apart for
+// colour-blind viewers (deuteranopia, protanopia), and every verdict also has a word and a
+// shape of its own.
+namespace uac::monitorcolours {
+
+inline const QColor passMark(0, 114, 178); // blue
+inline const QColor failMark(213, 94, 0); // vermillion
+inline const QColor passTint(214, 233, 248);
+inline const QColor failTint(253, 224, 197);
+inline const QColor neutralTint(232, 232, 232);
+inline const QColor readoutText(24, 24, 24);
+inline const QColor neutralText(64, 64, 64);
+inline const QColor limitLine(40, 40, 40);
+inline const QColor grid(222, 222, 222);
+inline const QColor trend(170, 190, 210);
+
+} // namespace uac::monitorcolours

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace uac {
+
+class EventTableModel;
+class HistogramView;
+class ReadoutPanel;
+class RunModel;
+class StripChart;
+
+// "uA Current Monitor": the run at a glance beside the main window. It reads the run model
+// and redraws from a timer, ten times a second at most and only when the model changed, so a
+// burst of measurements costs one redraw. Ten a second is quick enough for an eye and leaves
+// the measurements nearly all of the processor even on a slow machine.
+class MonitorWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int refreshIntervalMs = 100;
+
+    // Asks where to save: (parent, caption, suggested file, filter) -> path, empty to cancel.
+    using SavePathAsker = std::function<QString(
+        QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)>;
+
+    explicit MonitorWindow(const RunModel &model, QWidget *parent = nullptr);
+    ~MonitorWindow() override;
+
+    // Brings every view up to the model now.
+    void refresh();
+
+    // Ask for a file, then save the chart as PNG / the chart's points as CSV. True when saved.
+    bool exportChart();
+    bool exportPoints();
+    // The same without asking. On failure `error` says why.
+    bool saveChart(const QString &path, QString *error = nullptr);
+    bool savePoints(const QString &path, QString *error = nullptr);
+
+    // Replaces the save dialog; the default is Qt's own (non-native) file dialog.
+    void setSavePathAsker(SavePathAsker asker) { m_askSavePath = std::move(asker); }
+
+    StripChart *chart() const { return m_chart; }
+    HistogramView *histogramView() const { return m_histogram; }
+    // The number of redraws so far, for tests and benchmarks.
+    qint64 refreshes() const { return m_refreshes; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildStatistics(QWidget *box);
+    void refreshStatistics();
+    void tick();
+    void setNote(const QString &text);
+
+    const RunModel &m_model;
+    ReadoutPanel *m_readout = nullptr;
+    StripChart *m_chart = nullptr;
+    HistogramView *m_histogram = nullptr;
+    EventTableModel *m_events = nullptr;
+    QTreeView *m_eventView = nullptr;
+    QComboBox *m_shownCount = nullptr;
+    QPushButton *m_pause = nullptr;
+    QLabel *m_note = nullptr;
+    QHash<QString, QLabel *> m_statistics;
+    QTimer m_timer;
+    quint64 m_shownVersion = ~quint64(0);
+    qint64 m_refreshes = 0;
+    SavePathAsker m_askSavePath;
+};
+
+} // namespace uac

@@ -1,0 +1,49 @@
+#include "stats/runcsv.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace uac {
+
+namespace {
+
+const QByteArray header = QByteArrayLiteral("time,sample,current_uA,reading,limit_uA,verdict\r\n");
+
+QString localIsoTime(qint64 wallMs)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(wallMs);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+// A field quoted where it would otherwise break the line into other fields.
+QString csvField(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r')
+        && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString number(double value)
+{
+    return std::isfinite(value) ? QString::number(value, 'f', 3) : QString();
+}
+
+} // namespace
+
+QByteArray runCsv(const std::vector<RunPoint> &points)
+{
+    QByteArray csv = header;
+    for (const RunPoint &point : points) {
+        const QString line = localIsoTime(point.wallMs) + u',' + QString::number(point.sample)
+            + u',' + (point.readable ? number(point.current) : QString()) + u','
+            + csvField(QStringLiteral("0x") + point.reading) + u',' + number(point.limit) + u','
+            + (point.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        csv += line.toUtf8() + "\r\n";
+    }
+    return csv;
+}
+
+} // namespace uac

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "responses/measurementstream.h"
+#include "stats/runevents.h"
+#include "stats/runhistogram.h"
+#include "stats/runhistory.h"
+#include "stats/runstatistics.h"
+
+#include <QString>
+
+namespace uac {
+
+// Everything the monitor shows about the run since the last count reset, fed by the
+// measurement stream. Each measurement costs a few arithmetic steps and one append; views
+// poll version() and redraw at their own pace.
+class RunModel : public MeasurementObserver
+{
+public:
+    static constexpr qsizetype defaultHistory = 10000;
+    static constexpr qsizetype defaultEvents = 1000;
+
+    enum class PortState { NoneOpen, Open, Lost };
+
+    explicit RunModel(
+        qsizetype historyCapacity = defaultHistory, qsizetype eventCapacity = defaultEvents);
+
+    // MeasurementObserver
+    void measured(const MeasurementRecord &record) override;
+    void countsReset() override;
+    void happened(const RunEvent &event) override;
+
+    const RunStatistics &statistics() const { return m_statistics; }
+    const RunHistory &history() const { return m_history; }
+    const RunHistogram &histogram() const { return m_histogram; }
+    const RunEventLog &events() const { return m_events; }
+
+    PortState portState() const { return m_portState; }
+    // The open port's name, or why the last one was lost.
+    const QString &portText() const { return m_portText; }
+    // When the run began: the first event seen or the last count reset.
+    qint64 runStartedWallMs() const { return m_runStartedWallMs; }
+
+    // Grows with every change; a view that remembers it knows whether to redraw.
+    quint64 version() const { return m_version; }
+    // Grows with every change of the event list only.
+    quint64 eventsVersion() const { return m_eventsVersion; }
+
+private:
+    void addEvent(RunEventEntry::Kind kind, const QString &text, qint64 wallMs);
+
+    RunStatistics m_statistics;
+    RunHistory m_history;
+    RunHistogram m_histogram;
+    RunEventLog m_events;
+    PortState m_portState = PortState::NoneOpen;
+    QString m_portText;
+    qint64 m_runStartedWallMs = 0;
+    quint64 m_version = 0;
+    quint64 m_eventsVersion = 0;
+};
+
+} // namespace uac

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+namespace uac {
+
+// Running statistics of one run: counts, yield, and the mean, spread, extremes and capability
+// of the readable currents. Welford's method keeps mean and spread exact to about 15 digits
+// however long the run, without keeping the values.
+class RunStatistics
+{
+public:
+    // One measurement. An unreadable one (or one whose current is not finite) is a sample and,
+    // as judged, a fail, but takes no part in mean, deviation, extremes or capability.
+    void add(bool readable, double current, bool pass, double limit);
+    void clear() { *this = RunStatistics(); }
+
+    qint64 samples() const { return m_samples; }
+    qint64 passes() const { return m_passes; }
+    qint64 fails() const { return m_samples - m_passes; }
+    // Samples with a current that takes part in mean and spread.
+    qint64 valued() const { return m_valued; }
+    // Passes per sample in %; none before the first sample.
+    std::optional<double> yieldPercent() const;
+    std::optional<double> mean() const;
+    // The sample standard deviation (divided by n - 1): the run is a sample of the process.
+    // Needs two valued samples.
+    std::optional<double> deviation() const;
+    std::optional<double> minimum() const;
+    std::optional<double> maximum() const;
+    // The limit of the latest measurement; what capability is judged against.
+    std::optional<double> limit() const;
+    // True when measurements of this run were judged against different limits.
+    bool limitChanged() const { return m_limitChanged; }
+    // One-sided capability against the upper limit, (limit - mean) / (3 deviation). None with
+    // fewer than two valued samples, a deviation of 0, or no finite limit.
+    std::optional<double> cpu() const;
+
+private:
+    qint64 m_samples = 0;
+    qint64 m_passes = 0;
+    qint64 m_valued = 0;
+    double m_mean = 0.0;
+    double m_sumSquares = 0.0; // of the deviations from the running mean
+    double m_min = 0.0;
+    double m_max = 0.0;
+    double m_limit = 0.0;
+    bool m_hasLimit = false;
+    bool m_limitChanged = false;
+};
+
+} // namespace uac

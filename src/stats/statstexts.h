@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the run model's own events.
+namespace uac::statstexts {
+
+inline const QString newRun = QStringLiteral("Counts reset: a new run begins");
+// %1 the limit before, %2 the limit now, both in microamps.
+inline const QString limitChanged = QStringLiteral("Limit changed from %1 to %2 µA");
+
+} // namespace uac::statstexts

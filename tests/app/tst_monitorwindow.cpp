@@ -1,0 +1,384 @@
+#include "../fakes/fakeportcontroller.h"
+#include "app/commandline.h"
+#include "app/mainwindow.h"
+#include "app/monitor/monitoraccess.h"
+#include "app/monitor/monitorwindow.h"
+#include "app/monitor/stripchart.h"
+#include "app/monitor/verdictmark.h"
+#include "app/startwindows.h"
+#include "util/messages.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <functional>
+
+using uac::MainWindow;
+using uac::MonitorWindow;
+using uac::test::FakePortController;
+
+class TestMonitorWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    FakePortController *m_rs232 = nullptr;
+
+    MainWindow &makeWindow()
+    {
+        auto rs232 = std::make_unique<FakePortController>();
+        m_rs232 = rs232.get();
+        m_rs232->available = { QStringLiteral("COM3") };
+        m_window = std::make_unique<MainWindow>(std::move(rs232));
+        m_window->setSettingsFolder(m_dir->path());
+        m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
+            ->setText(m_dir->filePath(QStringLiteral("log")));
+        m_window->load();
+        return *m_window;
+    }
+
+    void openPort() { m_window->choosePort(QStringLiteral("COM3")); }
+
+    // Frames from the device, each handled as the port control delivers it.
+    void receive(const QStringList &currents)
+    {
+        for (const QString &current : currents) {
+            m_rs232->incoming = QStringLiteral("!0110,1A2B,") + current + u'\r';
+            emit m_rs232->dataarrived();
+        }
+    }
+
+    MonitorWindow *monitor() { return m_window->monitor().window(); }
+
+    QString shown(const char *name)
+    {
+        auto *label = monitor()->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+    }
+
+    // Runs `act` once a window of type T is up (a modal dialog or a popup menu).
+    template<typename T>
+    void whenShown(std::function<QWidget *()> find, std::function<void(T *)> act)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, find, act] {
+            if (auto *widget = qobject_cast<T *>(find())) {
+                timer->stop();
+                timer->deleteLater();
+                act(widget);
+            }
+        });
+        timer->start();
+    }
+
+    void answerSaveDialog(const QString &path)
+    {
+        whenShown<QFileDialog>(QApplication::activeModalWidget, [path](QFileDialog *dialog) {
+            // Typed into the name box, as an operator does.
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        uac::setMessageHandler([](const QString &, const QString &, int) { return true; });
+        uac::setBeepHandler([] { });
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QSettings(QStringLiteral("uacurrent"), QStringLiteral("monitor")).clear();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void notOpenedUnlessAsked_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no option") << QStringList {} << false;
+        QTest::newRow("--monitor") << QStringList { "--monitor" } << true;
+    }
+    void notOpenedUnlessAsked()
+    {
+        QFETCH(QStringList, arguments);
+        makeWindow();
+        const auto parsed = uac::parseCommandLine(QStringList { "uacurrent" } + arguments);
+        uac::showWindows(*m_window, std::get<uac::CommandLine>(parsed));
+        QVERIFY(m_window->isVisible());
+        QTEST(monitor() != nullptr && monitor()->isVisible(), "opened");
+        if (monitor())
+            QCOMPARE(monitor()->windowTitle(), QStringLiteral("uA Current Monitor"));
+    }
+
+    // The run so far is there when the monitor opens: the model listened from the start.
+    void showsTheValuesOfTheRun()
+    {
+        makeWindow();
+        openPort();
+        receive({ "10.0000", "20.0000", "45.0004" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QCOMPARE(shown("lastcurrent"), QStringLiteral("45.000 µA"));
+        QCOMPARE(shown("verdict"), QStringLiteral("FAIL"));
+        QCOMPARE(monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::Fail);
+        QCOMPARE(shown("stat-samples"), QStringLiteral("3"));
+        QCOMPARE(shown("stat-passes"), QStringLiteral("2"));
+        QCOMPARE(shown("stat-fails"), QStringLiteral("1"));
+        QCOMPARE(shown("stat-yield"), QStringLiteral("66.67 %"));
+        // Mean 25, squares 650 over n - 1 = 2: sigma sqrt(325); Cpu (40 - 25) / (3 sigma).
+        QCOMPARE(shown("stat-mean"), QStringLiteral("25.000 µA"));
+        QCOMPARE(shown("stat-deviation"), QStringLiteral("18.0278 µA"));
+        QCOMPARE(shown("stat-minimum"), QStringLiteral("10.000 µA"));
+        QCOMPARE(shown("stat-maximum"), QStringLiteral("45.000 µA"));
+        QCOMPARE(shown("stat-limit"), QStringLiteral("40.000 µA"));
+        QCOMPARE(shown("stat-cpu"), QStringLiteral("0.28"));
+        const QAbstractItemModel *events = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
+        QCOMPARE(events->index(0, 1).data().toString(), QStringLiteral("Port COM3 opened"));
+        // The main window shows what it always showed.
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("adc(0)"))->text(), QStringLiteral("45.000"));
+
+        // Digits that can be read from two metres.
+        const QFontMetrics digits(monitor()->findChild<QLabel *>(QStringLiteral("lastcurrent"))->font());
+        QVERIFY(digits.tightBoundingRect(QStringLiteral("0123456789")).height() >= 48);
+
+        receive({ "abc" });
+        QTRY_COMPARE(shown("lastcurrent"), QStringLiteral("unreadable"));
+        QCOMPARE(shown("verdict"), QStringLiteral("FAIL"));
+        QCOMPARE(shown("stat-samples"), QStringLiteral("4"));
+        QCOMPARE(shown("stat-mean"), QStringLiteral("25.000 µA"));
+
+        // A count reset in the main window begins a new run.
+        QTest::mouseDClick(m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)")), Qt::LeftButton);
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("0"));
+        QCOMPARE(shown("stat-mean"), QStringLiteral("—"));
+        QCOMPARE(shown("stat-cpu"), QStringLiteral("—"));
+        QCOMPARE(shown("verdict"), QStringLiteral("WAITING"));
+    }
+
+    void noStaleVerdictWithoutAPort()
+    {
+        makeWindow();
+        m_window->monitor().open();
+        QCOMPARE(shown("verdict"), QStringLiteral("NO PORT OPEN"));
+        openPort();
+        receive({ "12.5" });
+        QTRY_COMPARE(shown("verdict"), QStringLiteral("PASS"));
+        m_rs232->closeport();
+        emit m_rs232->portlost(QStringLiteral("COM3: the device is gone (gone)"));
+        QTRY_COMPARE(shown("verdict"), QStringLiteral("PORT LOST"));
+        QCOMPARE(shown("lastcurrent"), QStringLiteral("—"));
+        QVERIFY(shown("readoutdetail").contains(QStringLiteral("COM3: the device is gone")));
+        QCOMPARE(monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::None);
+    }
+
+    // Ten thousand measurements between two looks cost one redraw.
+    void aBurstCostsOneRedraw()
+    {
+        makeWindow();
+        openPort();
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        const qint64 before = monitor()->refreshes();
+        QStringList burst;
+        for (int i = 0; i < 10000; ++i)
+            burst << QStringLiteral("39.5");
+        receive(burst);
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("10000"));
+        QCOMPARE(monitor()->refreshes() - before, qint64(1));
+    }
+
+    void ctrlMOpensIt_data()
+    {
+        QTest::addColumn<QString>("focused");
+        for (const char *name : { "tlimit", "destfile", "oktowrite", "portselect", "countbox(0)", "Command1(1)" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void ctrlMOpensIt()
+    {
+        QFETCH(QString, focused);
+        makeWindow();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *control = m_window->findChild<QWidget *>(focused);
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        auto *limit = m_window->findChild<QLineEdit *>(QStringLiteral("tlimit"));
+        const QString limitBefore = limit->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(monitor() && monitor()->isVisible());
+        QCOMPARE(limit->text(), limitBefore);
+        // The boxes' own keys are filtered as before.
+        limit->clear();
+        QTest::keyClicks(limit, QStringLiteral("4x2.5"));
+        QCOMPARE(limit->text(), QStringLiteral("42.5"));
+        QTest::keyClick(limit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(limit->text(), QStringLiteral("42.5"));
+    }
+
+    void contextMenusOfferIt_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<bool>("keepsCopy");
+        QTest::newRow("current box") << "adc(0)" << true;
+        QTest::newRow("reading box") << "adc(1)" << true;
+        QTest::newRow("samples box") << "countbox(0)" << true;
+        QTest::newRow("fail box") << "countbox(2)" << true;
+        QTest::newRow("window background") << "main" << false;
+    }
+    void contextMenusOfferIt()
+    {
+        QFETCH(QString, clicked);
+        QFETCH(bool, keepsCopy);
+        makeWindow();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QWidget *target = clicked == u"main" ? m_window.get() : m_window->findChild<QWidget *>(clicked);
+        QStringList entries;
+        whenShown<QMenu>(QApplication::activePopupWidget, [&entries](QMenu *menu) {
+            QAction *monitorEntry = nullptr;
+            for (QAction *action : menu->actions()) {
+                entries << action->text();
+                if (action->text() == u"Monitor…")
+                    monitorEntry = action;
+            }
+            menu->close();
+            if (monitorEntry)
+                monitorEntry->trigger();
+        });
+        const QPoint at = clicked == u"main" ? QPoint(4, 4) : QPoint(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QTRY_VERIFY(monitor() && monitor()->isVisible());
+        QCOMPARE(entries.contains(u"Monitor…"), true);
+        QCOMPARE(entries.filter(QStringLiteral("Copy")).size() == 1, keepsCopy);
+    }
+
+    // Closing the monitor leaves the program running; closing the main window ends it and
+    // takes the monitor along.
+    void closing()
+    {
+        makeWindow();
+        m_window->show();
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QApplication::setQuitOnLastWindowClosed(true);
+        bool mainClosedByTest = false;
+        QTimer::singleShot(0, this, [&] {
+            monitor()->close();
+            QTimer::singleShot(0, this, [&] {
+                mainClosedByTest = m_window->isVisible();
+                m_window->close();
+            });
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        watchdog.start(30000);
+        QApplication::exec();
+        QVERIFY(watchdog.isActive()); // the program ended by itself
+        QVERIFY(mainClosedByTest); // ... once the main window closed, not before
+        QVERIFY(!monitor()->isVisible());
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void exportsThroughTheSaveDialog()
+    {
+        makeWindow();
+        openPort();
+        receive({ "39.8710", "40.0020", "abc", "12.3456" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+
+        const QString csvPath = m_dir->filePath(QStringLiteral("points.csv"));
+        answerSaveDialog(csvPath);
+        monitor()->findChild<QPushButton *>(QStringLiteral("savecsv"))->click();
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.first(), QByteArray("time,sample,current_uA,reading,limit_uA,verdict\r"));
+        const std::vector<uac::RunPoint> points = monitor()->chart()->shownPoints();
+        QCOMPARE(qsizetype(points.size()), lines.size() - 2);
+        const QStringList currents { "39.871", "40.002", "", "12.346" };
+        const QStringList verdicts { "PASS", "FAIL", "FAIL", "PASS" };
+        for (int i = 0; i < 4; ++i) {
+            const QList<QByteArray> fields = lines[i + 1].chopped(1).split(',');
+            QCOMPARE(fields.size(), 6);
+            const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs);
+            QCOMPARE(time.toMSecsSinceEpoch(), points[size_t(i)].wallMs);
+            QCOMPARE(fields[1].toLongLong(), points[size_t(i)].sample);
+            QCOMPARE(fields[1].toLongLong(), qint64(i + 1));
+            QCOMPARE(QString::fromLatin1(fields[2]), currents[i]);
+            QCOMPARE(fields[3], QByteArray("0x1A2B"));
+            QCOMPARE(fields[4], QByteArray("40.000"));
+            QCOMPARE(QString::fromLatin1(fields[5]), verdicts[i]);
+        }
+
+        const QString pngPath = m_dir->filePath(QStringLiteral("chart.png"));
+        answerSaveDialog(pngPath);
+        monitor()->findChild<QPushButton *>(QStringLiteral("savepng"))->click();
+        const QImage image(pngPath);
+        QCOMPARE(image.size() / image.devicePixelRatio(), monitor()->chart()->size());
+
+        // Cancelled: nothing written.
+        whenShown<QFileDialog>(QApplication::activeModalWidget, [](QFileDialog *dialog) { dialog->reject(); });
+        QVERIFY(!monitor()->exportPoints());
+    }
+
+    void pauseHoldsTheView()
+    {
+        makeWindow();
+        openPort();
+        receive({ "30.0", "31.0" });
+        m_window->monitor().open();
+        auto *pause = monitor()->findChild<QPushButton *>(QStringLiteral("pause"));
+        pause->click();
+        receive({ "32.0", "33.0" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("4"));
+        QCOMPARE(monitor()->chart()->shownPoints().size(), size_t(2));
+        pause->click();
+        QCOMPARE(monitor()->chart()->shownPoints().size(), size_t(4));
+        QCOMPARE(monitor()->chart()->shownPoints().back().current, 33.0);
+
+        auto *count = monitor()->findChild<QComboBox *>(QStringLiteral("showncount"));
+        QCOMPARE(count->count(), 3);
+        QCOMPARE(count->itemText(0), QStringLiteral("100 points"));
+        QCOMPARE(count->itemText(2), QStringLiteral("10,000 points"));
+        QStringList many;
+        for (int i = 0; i < 300; ++i)
+            many << QStringLiteral("35.0");
+        receive(many);
+        count->setCurrentIndex(0);
+        QCOMPARE(monitor()->chart()->shownPoints().size(), size_t(100));
+        QCOMPARE(monitor()->chart()->shownPoints().back().sample, qint64(304));
+    }
+};
+
+QTEST_MAIN(TestMonitorWindow)
+#include "tst_monitorwindow.moc"
