@@ -5,6 +5,7 @@
 #include "app/entryrules.h"
 #include "app/layoutfont.h"
 #include "app/mainlayout.h"
+#include "app/paintpacer.h"
 #include "app/monitor/monitoraccess.h"
 #include "app/settingsfile.h"
 #include "app/wholetext.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr double windowFontPoints = 8.25;
 constexpr double labelFontPoints = 9.75;
 constexpr int lineThickness = 3;
+constexpr int paintsPerSecond = 25;
 const QColor green(0, 255, 0);
 const QColor red(255, 0, 0);
 const QColor white(255, 255, 255);
@@ -54,6 +56,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     setFont(layoutFont(windowFontPoints));
     setFixedSize(twipsToPixels(mainClientWidth), twipsToPixels(mainClientHeight));
     buildControls();
+    new PaintPacer(this, paintsPerSecond);
     setFocusOrder();
     connectControls();
     m_monitor = std::make_unique<MonitorAccess>(*this, m_stream);

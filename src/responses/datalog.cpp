@@ -41,7 +41,9 @@ QString kindOf(mode_t mode)
 class AppendFile
 {
 public:
-    explicit AppendFile(const QString &path)
+    // `knownRegular`: the path named a regular file at the last append, so the look before
+    // opening is spared; the open still cannot block and the check after it still holds.
+    explicit AppendFile(const QString &path, bool knownRegular = false)
     {
         if (path.isEmpty()) {
             m_reason = systemReason(ENOENT);
@@ -56,7 +58,7 @@ public:
         struct stat info
         {
         };
-        if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (!knownRegular && ::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
             m_reason = kindOf(info.st_mode);
             return;
         }
@@ -177,7 +179,8 @@ QString DataLog::flush(const QString &path)
 
 QString DataLog::write(const QString &path)
 {
-    AppendFile file(path);
+    AppendFile file(path, path == m_lastWritten);
+    m_lastWritten.clear();
     if (!file.isOpen())
         return file.reason(path);
     if (!file.appendWhole(linesAsBytes(m_waiting)))
@@ -187,6 +190,7 @@ QString DataLog::write(const QString &path)
         return file.reason(path);
     }
     m_waiting.clear();
+    m_lastWritten = path;
     return QString();
 }
 

@@ -36,6 +36,7 @@ private:
     QString write(const QString &path);
 
     QStringList m_waiting;
+    QString m_lastWritten; // the path of the last append that worked
 };
 
 // Opens `path` for appending and closes it again: creates an empty file where there is none
