@@ -315,6 +315,11 @@ void MainWindow::portClosed(const QString &name)
     m_stream.publishEvent(RunEvent::Kind::PortClosed, name);
 }
 
+void MainWindow::reportScan(const QString &text)
+{
+    setStatus(text);
+}
+
 void MainWindow::onPortLost(const QString &reason)
 {
     m_receive.clear();

@@ -92,6 +92,7 @@ public:
     void setRefreshCaption(const QString &caption) override;
     void portOpened(const QString &name) override;
     void portClosed(const QString &name) override;
+    void reportScan(const QString &text) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -19,6 +19,13 @@ inline const QString serialErrorText = QStringLiteral(
 inline const QString deviceLost = QStringLiteral("%1: the device is gone (%2)");
 inline const QString portLostStatus = QStringLiteral("Port closed: %1");
 inline const QString sendFailedStatus = QStringLiteral("Not sent: %1");
+// After a scan: ports that exist but could not be opened. %1 the list, joined by "; ".
+inline const QString portsNotListed = QStringLiteral("Not listed: %1");
+// %1 the port, %2 its device, %3 the group that owns the device.
+inline const QString portNoPermission = QStringLiteral(
+    "%1 (%2): no permission; add the user to the group %3, then log in again");
+// %1 the port, %2 its device.
+inline const QString portInUse = QStringLiteral("%1 (%2): in use by another program");
 inline const QString limitRangeTitle = QStringLiteral("Limit out of range");
 inline const QString limitRangeText = QStringLiteral(
     "The test limit %1 uA cannot be sent: the device holds limits from -2147483.648 to "

@@ -2,8 +2,10 @@
 
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
+#include "link/portopenerror.h"
 #include "util/messages.h"
 
+#include <QStringList>
 #include <exception>
 #include <utility>
 
@@ -20,6 +22,14 @@ template <typename Step> void tolerate(Step &&step)
     try {
         step();
     } catch (...) { }
+}
+
+void noteUnusable(const QString &name, const PortOpenError &error, QStringList *unusable)
+{
+    if (error.cause() == PortOpenError::Cause::NoPermission)
+        *unusable << linktexts::portNoPermission.arg(name, error.device(), error.group());
+    else if (error.cause() == PortOpenError::Cause::InUse)
+        *unusable << linktexts::portInUse.arg(name, error.device());
 }
 
 } // namespace
@@ -42,9 +52,15 @@ void PortSelection::getportlist()
     m_view.setRefreshCaption(linktexts::scanningCaption);
     m_yield();
 
+    QStringList unusable; // ports that are there but would not open, with the remedy
+
     for (int n = firstPort; n <= lastPort; ++n) {
         const QString name = QStringLiteral("COM") + QString::number(n);
-        tolerate([&] { m_rs232.openport(name, linktexts::scanSettings); });
+        try {
+            m_rs232.openport(name, linktexts::scanSettings);
+        } catch (const PortOpenError &error) {
+            noteUnusable(name, error, &unusable);
+        } catch (...) { }
         bool listed = true; // a status that cannot be read counts as open
         tolerate([&] { listed = m_rs232.portstatus() == 1; });
         if (listed) {
@@ -57,6 +73,8 @@ void PortSelection::getportlist()
     m_scanning = false;
     tolerate([&] { choose(0); });
     m_view.setRefreshCaption(linktexts::refreshCaption);
+    if (!unusable.isEmpty())
+        m_view.reportScan(linktexts::portsNotListed.arg(unusable.join(QStringLiteral("; "))));
     m_yield();
 }
 

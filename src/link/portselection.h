@@ -23,6 +23,8 @@ public:
     // The operator's port was opened, or closed on the operator's or the scan's behalf.
     virtual void portOpened(const QString &name) { Q_UNUSED(name); }
     virtual void portClosed(const QString &name) { Q_UNUSED(name); }
+    // What a scan found that the operator should know: ports there but not usable.
+    virtual void reportScan(const QString &text) { Q_UNUSED(text); }
 };
 
 // Finds the ports that open, opens the one the operator chooses and keeps `portopen`.

@@ -2,12 +2,43 @@
 
 #include "link/linktexts.h"
 #include "link/portnames.h"
+#include "link/portopenerror.h"
 #include "link/portsettings.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <grp.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace uac {
+
+namespace {
+
+// Qt reports a device the user may not open and one that another program holds (its lock
+// file, or exclusive access) with the same error; the device's own permissions tell which.
+PortOpenError::Cause openFailureCause(QSerialPort::SerialPortError error, const QString &device)
+{
+    if (error != QSerialPort::PermissionError)
+        return PortOpenError::Cause::Unusable;
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0
+        ? PortOpenError::Cause::InUse
+        : PortOpenError::Cause::NoPermission;
+}
+
+QString owningGroup(const QString &device)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(device).constData(), &info) != 0)
+        return QString();
+    const struct group *owner = ::getgrgid(info.st_gid);
+    return owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
+}
+
+} // namespace
 
 SerialPortController::SerialPortController(QObject *parent)
     : PortController(parent)
@@ -32,7 +63,8 @@ void SerialPortController::openport(const QString &name, const QString &settings
     // Open the device itself rather than a link to it: Qt's lock file is named after the
     // last path component, and links of the same COM name can stand in several folders.
     const QString target = QFileInfo(device).canonicalFilePath();
-    m_port.setPortName(target.isEmpty() ? device : target);
+    const QString systemPath = target.isEmpty() ? device : target;
+    m_port.setPortName(systemPath);
     m_port.setBaudRate(parsed.baudRate);
     m_port.setParity(parsed.parity);
     m_port.setDataBits(parsed.dataBits);
@@ -41,8 +73,10 @@ void SerialPortController::openport(const QString &name, const QString &settings
     if (!m_port.open(QIODevice::ReadWrite)) {
         const QString reason
             = QStringLiteral("%1 (%2): %3").arg(name, device, m_port.errorString());
+        const QSerialPort::SerialPortError error = m_port.error();
         m_port.clearError();
-        throw std::runtime_error(reason.toStdString());
+        throw PortOpenError(
+            openFailureCause(error, systemPath), reason, device, owningGroup(systemPath));
     }
     // Whatever waited in the terminal while the port was closed was sent before this open:
     // it must not count as new.

@@ -188,6 +188,38 @@ private slots:
         m_sim->command(QStringLiteral("frames 3"));
         QTRY_COMPARE(box("countbox(0)")->text(), QStringLiteral("3"));
     }
+
+    // A half frame from before the hang-up never joins the bytes of the next connection.
+    void hangUpMidFrameInventsNothing()
+    {
+        startWithPortOpen();
+        QSignalSpy lost(&m_window->rs232(), &uac::PortController::portlost);
+        m_sim->command(QStringLiteral("send !0110,1A2B,3"));
+        QTRY_COMPARE(m_window->receive().rxbuffer(), QStringLiteral("!0110,1A2B,3"));
+        m_sim->command(QStringLiteral("hangup"));
+        QTRY_COMPARE(lost.size(), 1);
+        QVERIFY(m_sim->command(QStringLiteral("reconnect")).startsWith(QStringLiteral("ready")));
+        m_window->getportlist();
+        QVERIFY(m_window->choosePort(QStringLiteral("COM1")));
+        m_sim->command(QStringLiteral("send 5.123\\r!0110,0001,1.0\\r"));
+        QTRY_COMPARE(box("countbox(0)")->text(), QStringLiteral("1"));
+        QCOMPARE(readFile(logPath()), QByteArray("0x0001,1.0\r\n"));
+    }
+
+    // What the device sent while the port was closed is not counted when it opens again.
+    void reopeningCountsNothingOld()
+    {
+        startWithPortOpen();
+        auto *ports = m_window->findChild<QComboBox *>(QStringLiteral("portselect"));
+        ports->setCurrentIndex(0); // "Select": the port closes
+        QVERIFY(!m_window->ports().portopen());
+        m_sim->command(QStringLiteral("frames 100"));
+        QCOMPARE(m_sim->command(QStringLiteral("wait-drained")), QStringLiteral("drained"));
+        ports->setCurrentIndex(1);
+        m_sim->command(QStringLiteral("send !0110,0002,2.0\\r"));
+        QTRY_COMPARE(box("countbox(0)")->text(), QStringLiteral("1"));
+        QCOMPARE(readFile(logPath()), QByteArray("0x0002,2.0\r\n"));
+    }
 };
 
 QTEST_MAIN(TestEndToEnd)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "link/portcontroller.h"
+#include "link/portopenerror.h"
 
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -21,12 +23,16 @@ public:
     QString incoming;
     QString openName;
     std::function<void(const QString &name)> onOpen;
+    QMap<QString, PortOpenError::Cause> refused; // ports that are there but will not open
 
     void openport(const QString &name, const QString &settings) override
     {
         calls << QStringLiteral("open %1 %2").arg(name, settings);
         if (onOpen)
             onOpen(name);
+        if (refused.contains(name))
+            throw PortOpenError(refused.value(name), name + QStringLiteral(": refused"),
+                portDescription(name), QStringLiteral("dialout"));
         if (!available.contains(name))
             throw std::runtime_error((name + QStringLiteral(": no such port")).toStdString());
         openName = name;

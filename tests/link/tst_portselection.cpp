@@ -18,6 +18,7 @@ public:
     int index = -1;
     QString caption = QStringLiteral("Port");
     QStringList captions;
+    QStringList reports;
 
     void clearPorts() override
     {
@@ -40,6 +41,7 @@ public:
         caption = text;
         captions << text;
     }
+    void reportScan(const QString &text) override { reports << text; }
 };
 
 struct Message
@@ -74,6 +76,29 @@ private slots:
         });
     }
     void init() { m_messages.clear(); }
+
+    // Ports that are there but will not open are named with the remedy; others stay silent.
+    void unusablePortsAreNamed()
+    {
+        FakePortController rs232;
+        rs232.available = { QStringLiteral("COM1") };
+        rs232.refused = { { QStringLiteral("COM2"), uac::PortOpenError::Cause::NoPermission },
+            { QStringLiteral("COM5"), uac::PortOpenError::Cause::InUse },
+            { QStringLiteral("COM7"), uac::PortOpenError::Cause::Unusable } };
+        FakeListView view;
+        PortSelection ports(rs232, view, [] {});
+        ports.getportlist();
+        QCOMPARE(view.entries, (QStringList { QStringLiteral("Select"), QStringLiteral("COM1") }));
+        QCOMPARE(view.reports,
+            QStringList { QStringLiteral("Not listed: COM2 (/dev/fake/COM2): no permission; add the user to the "
+                                         "group dialout, then log in again; COM5 (/dev/fake/COM5): in use by "
+                                         "another program") });
+        QVERIFY(m_messages.isEmpty());
+
+        rs232.refused.clear();
+        ports.getportlist();
+        QCOMPARE(view.reports.size(), 1);
+    }
 
     void scan_data()
     {

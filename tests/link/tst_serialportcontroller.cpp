@@ -1,4 +1,5 @@
 #include "devsim.h"
+#include "link/portopenerror.h"
 #include "link/serialportcontroller.h"
 
 #include <QSignalSpy>
@@ -85,6 +86,22 @@ private slots:
             QVERIFY2(QString::fromLocal8Bit(error.what()).startsWith(reason), error.what());
         }
         QCOMPARE(rs232.portstatus(), 0);
+    }
+
+    // A second program on the same port: said as such, so the scan can name it.
+    void portHeldElsewhereIsInUse()
+    {
+        OpenPort port;
+        QVERIFY(port.open());
+        SerialPortController second;
+        try {
+            second.openport(QStringLiteral("COM1"), QStringLiteral("9600,n,8,1"));
+            QFAIL("opened twice");
+        } catch (const uac::PortOpenError &error) {
+            QCOMPARE(error.cause(), uac::PortOpenError::Cause::InUse);
+            QCOMPARE(error.device(), port.sim.linkPath());
+        }
+        QCOMPARE(port.rs232.portstatus(), 1);
     }
 
     void bytesBothWaysUnchanged()
