@@ -10,7 +10,7 @@ namespace uac {
 // Paints a window at most `perSecond` times a second. Its widgets' texts change at once, as
 // ever, but at full line rate the values change far faster than anyone can read them, and
 // painting every one of them would cost more than the measurement itself. What the window
-// shows is never older than one interval.
+// shows is never older than one interval. A repaint() asked for waits its turn like update().
 class PaintPacer : public QObject
 {
 public:

@@ -33,7 +33,7 @@ class TestValueBoxes : public QObject
     // right edge. A text cut on the left shows a later character first.
     static QString visibleEnds(QLineEdit *box)
     {
-        box->repaint(); // the box works out its scrolling when it paints
+        box->repaint(); // the box works out its scrolling when it paints, at the window's pace
         const int middle = box->height() / 2;
         const int first = box->cursorPositionAt(QPoint(3, middle));
         const int last = box->cursorPositionAt(QPoint(box->width() - 3, middle));
@@ -77,7 +77,7 @@ private slots:
         receive(frame);
         QLineEdit *shown = box(name);
         QTEST(shown->text(), "text");
-        QCOMPARE(visibleEnds(shown), whole(shown));
+        QTRY_COMPARE(visibleEnds(shown), whole(shown));
     }
 
     void largestCounts()
@@ -89,7 +89,7 @@ private slots:
         for (const char *name : { "countbox(0)", "countbox(2)" }) {
             QLineEdit *count = box(QString::fromLatin1(name));
             QCOMPARE(count->text(), QStringLiteral("9999999"));
-            QCOMPARE(visibleEnds(count), whole(count));
+            QTRY_COMPARE(visibleEnds(count), whole(count));
         }
     }
 
@@ -102,7 +102,7 @@ private slots:
         QTest::keyClicks(limit, QStringLiteral("1234567.8916"));
         QTest::keyClick(limit, Qt::Key_Return);
         QCOMPARE(limit->text(), QStringLiteral("1234567.892"));
-        QCOMPARE(visibleEnds(limit), whole(limit));
+        QTRY_COMPARE(visibleEnds(limit), whole(limit));
     }
 };
 
