@@ -6,6 +6,7 @@
 #include "responses/receivepath.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -150,7 +151,15 @@ BenchRig::~BenchRig()
 
 QString BenchRig::logPath() const
 {
-    return m_dir.filePath(QStringLiteral("log.csv"));
+    return m_logPath.isEmpty() ? m_dir.filePath(QStringLiteral("log.csv")) : m_logPath;
+}
+
+void BenchRig::moveLog(const QString &folder)
+{
+    const QString base = QDir(folder).filePath(QStringLiteral("log"));
+    m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))->setText(base);
+    m_window->confirmPath();
+    m_logPath = base + QStringLiteral(".csv");
 }
 
 QString BenchRig::frameLogPath() const

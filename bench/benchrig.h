@@ -84,6 +84,8 @@ public:
     QString folder() const { return m_dir.path(); }
     QString logPath() const;
     QString frameLogPath() const;
+    // Points the log at `folder` (before streaming), as the operator does in the path box.
+    void moveLog(const QString &folder);
 
     // countbox(0), the samples counted so far.
     qint64 samples() const;
@@ -100,6 +102,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_logPath;
     std::unique_ptr<test::DevSim> m_sim;
     std::unique_ptr<MainWindow> m_window;
 };

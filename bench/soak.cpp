@@ -8,6 +8,10 @@
 // and the kernel discards what the program had not read yet; those frames are counted apart.
 // Every frame that reached the program must be logged, in order, exactly as the simulator
 // logged it. Exits 1 on any difference.
+//
+// --full-disk puts the log on a small file system of its own (a tmpfs; mounting it needs
+// root) and, in every period, fills it to the last byte for a while and frees it again, so
+// lines are cut short by a full disk, wait, and are written later.
 
 #include "app/mainwindow.h"
 #include "benchrig.h"
@@ -22,7 +26,13 @@
 #include <QFile>
 #include <QTimer>
 
+#include <QDir>
+#include <QProcess>
+
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace uac::bench;
@@ -83,6 +93,63 @@ struct Segment
     qint64 reached = 0; // of them, frames whose end the program read
 };
 
+// A tmpfs mounted for the length of the run, which can be filled to the last byte and freed.
+class SmallDisk
+{
+public:
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), m_path });
+    }
+
+    bool mount(const QString &path, const QString &size, QString *error)
+    {
+        m_path = path;
+        QDir().mkpath(path);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+            { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=") + size, QStringLiteral("tmpfs"), path });
+        if (!mount.waitForFinished() || mount.exitCode() != 0) {
+            *error = QStringLiteral("cannot mount a tmpfs (root is needed): ")
+                + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+            return false;
+        }
+        m_mounted = true;
+        return true;
+    }
+
+    // Writes a filler file until the file system has no byte left.
+    void fill()
+    {
+        const int fd = ::open(QFile::encodeName(filler()).constData(),
+            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const QByteArray chunk(4096, 'x');
+        for (qsizetype size = chunk.size(); size > 0;) {
+            const ssize_t n = ::write(fd, chunk.constData(), size_t(size));
+            if (n < 0 && errno != EINTR)
+                size /= 2; // the last pages take smaller pieces, down to the last byte
+        }
+        ::close(fd);
+        ++m_fills;
+    }
+
+    void free() { QFile::remove(filler()); }
+
+    QString path() const { return m_path; }
+    qint64 fills() const { return m_fills; }
+
+private:
+    QString filler() const { return QDir(m_path).filePath(QStringLiteral("filler")); }
+
+    QString m_path;
+    bool m_mounted = false;
+    qint64 m_fills = 0;
+};
+
 void say(const char *format, qint64 a = 0, qint64 b = 0)
 {
     std::printf(format, static_cast<long long>(a), static_cast<long long>(b));
@@ -106,6 +173,9 @@ int main(int argc, char *argv[])
             QStringLiteral("S") },
         { QStringLiteral("rate"), QStringLiteral("frames per second (default: the line rate, 640)"),
             QStringLiteral("HZ") },
+        { QStringLiteral("full-disk"),
+            QStringLiteral(
+                "log to a small tmpfs that is filled and freed in every period (root)") },
     });
     parser.process(app);
     const double minutes = parser.isSet(QStringLiteral("minutes"))
@@ -133,6 +203,18 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    const bool fullDisk = parser.isSet(QStringLiteral("full-disk"));
+    SmallDisk disk;
+    if (fullDisk) {
+        // Room for the whole run's log: the disk is full only while the filler is there.
+        if (!disk.mount(rig.folder() + QStringLiteral("/disk"), QStringLiteral("32m"), &error)) {
+            std::fprintf(stderr, "uacurrent-soak: %s\n", qPrintable(error));
+            return 2;
+        }
+        rig.moveLog(disk.path());
+    }
+    qsizetype mostWaiting = 0;
+
     const qint64 totalMs = qint64(minutes * secondsPerMinute * 1000.0);
     const int periodMs = int(period * 1000.0);
     const qint64 rssBefore = procStatusKb("VmRSS");
@@ -149,7 +231,18 @@ int main(int argc, char *argv[])
     for (;;) {
         rig.sim().command(QStringLiteral("rate %1").arg(rate, 0, 'f', 3));
         const qint64 left = totalMs - clock.elapsed();
-        runFor(int(qMin<qint64>(left, periodMs)));
+        const int stretchMs = int(qMin<qint64>(left, periodMs));
+        if (fullDisk) {
+            // A third of the period with a full disk, in the middle of the stream.
+            runFor(stretchMs / 3);
+            disk.fill();
+            runFor(stretchMs / 3);
+            mostWaiting = qMax(mostWaiting, rig.window().dataLog().waiting().size());
+            disk.free();
+            runFor(stretchMs - 2 * (stretchMs / 3));
+        } else {
+            runFor(stretchMs);
+        }
         const bool last = clock.elapsed() >= totalMs;
         if (last) {
             // The end: the stream stops and the program gets to read everything.
@@ -218,8 +311,12 @@ int main(int argc, char *argv[])
     say("log lines differing from the frames sent: %lld\n", mismatches);
     say("frame log lines: %lld, hang-ups: %lld\n", frames.size(), qint64(segments.size()) - 1);
     say("resident memory: %lld kB at the start, %lld kB at the end\n", rssBefore, rssAfter);
+    if (fullDisk)
+        say("disk filled %lld times; most lines waiting for room: %lld\n", disk.fills(),
+            mostWaiting);
     const bool ok = healthy && lost == 0 && mismatches == 0 && frames.size() == sent
-        && rig.framesWaiting() == 0 && rig.window().dataLog().waiting().isEmpty();
+        && rig.framesWaiting() == 0 && rig.window().dataLog().waiting().isEmpty()
+        && (!fullDisk || mostWaiting > 0);
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
 }
