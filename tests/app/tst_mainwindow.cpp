@@ -1,7 +1,9 @@
 #include "../fakes/fakeportcontroller.h"
 #include "app/layouttable.h"
 #include "app/mainlayout.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "app/startwindows.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
 
@@ -264,6 +266,11 @@ private slots:
         const QString failure = window.writeSettings();
         QVERIFY2(failure.contains(m_dir->filePath(QStringLiteral("config/uacurrent/5290.ini: "))),
             qPrintable(failure));
+        // The operator closing the window is told, not only standard error.
+        QVERIFY(window.close());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Not everything was saved: The log path was not saved: ")),
+            qPrintable(m_messages.first()));
     }
 
     void existingLogKeepsItsLines()
@@ -665,6 +672,17 @@ private slots:
         QCOMPARE(list->currentIndex(), 0);
         QCOMPARE(refresh->text(), QStringLiteral("Port"));
         QVERIFY(!m_window->ports().portopen());
+    }
+
+    // --port with a port the scan did not find: said where the operator looks.
+    void portOptionNotListed()
+    {
+        makeWindow();
+        uac::CommandLine options;
+        options.port = QStringLiteral("COM7");
+        uac::showWindows(*m_window, options);
+        QCOMPARE(control("statusbox")->text(), QStringLiteral("COM7 is not in the port list"));
+        QCOMPARE(control<QComboBox>("portselect")->currentIndex(), 0);
     }
 
     void openFailureShowsTheMessage()
