@@ -68,7 +68,6 @@ public:
     // The system asked the program to end (SIGTERM, SIGINT, SIGHUP): handles every frame
     // already received, then closes as the operator would, without asking anything.
     void closeOnSignal();
-    bool closingOnSignal() const { return m_closingOnSignal; }
 
     // ResponseView
     QString tlimit() const override;

@@ -2,9 +2,14 @@
 #include "link/portopenerror.h"
 #include "link/serialportcontroller.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <grp.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using uac::SerialPortController;
 using uac::test::DevSim;
@@ -102,6 +107,30 @@ private slots:
             QCOMPARE(error.device(), port.sim.linkPath());
         }
         QCOMPARE(port.rs232.portstatus(), 1);
+    }
+
+    // A device the user may not open: said as such, with the group that owns it. Root may
+    // open anything, so this runs only for an ordinary user on a machine with /dev/ttyS0.
+    void deviceWithoutPermission()
+    {
+        const QByteArray device("/dev/ttyS0");
+        if (::geteuid() == 0)
+            QSKIP("root may open every device");
+        if (::access(device.constData(), F_OK) != 0 || ::access(device.constData(), R_OK | W_OK) == 0)
+            QSKIP("needs a /dev/ttyS0 this user may not open");
+        QTemporaryDir ports;
+        QVERIFY(QFile::link(QString::fromLatin1(device), ports.filePath(QStringLiteral("COM2"))));
+        uac::test::usePortFolder(ports.path());
+        SerialPortController rs232;
+        try {
+            rs232.openport(QStringLiteral("COM2"), QStringLiteral("9600,n,8,1"));
+            QFAIL("opened");
+        } catch (const uac::PortOpenError &error) {
+            QCOMPARE(error.cause(), uac::PortOpenError::Cause::NoPermission);
+            struct stat info {};
+            QCOMPARE(::stat(device.constData(), &info), 0);
+            QCOMPARE(error.group(), QString::fromLocal8Bit(::getgrgid(info.st_gid)->gr_name));
+        }
     }
 
     void bytesBothWaysUnchanged()
