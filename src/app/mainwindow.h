@@ -43,7 +43,7 @@ public:
     void setUserSettingsFolder(const QString &folder) { m_userSettingsFolder = folder; }
 
     // Saves the log path to 5290.ini. Returns an empty text on success, otherwise the
-    // reason, naming the file; the reason also goes to standard error.
+    // reason, naming the file; closing tells the operator and standard error.
     QString writeSettings();
 
     int formwidth() const { return m_formwidth; }

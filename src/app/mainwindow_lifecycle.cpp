@@ -48,12 +48,7 @@ void MainWindow::readSettings()
 
 QString MainWindow::writeSettings()
 {
-    const QString failure
-        = writeSettingsLine(m_settingsFolder, m_userSettingsFolder, m_destfile->text());
-    if (!failure.isEmpty())
-        std::fprintf(
-            stderr, "uacurrent: settings not saved: %s\n", failure.toLocal8Bit().constData());
-    return failure;
+    return writeSettingsLine(m_settingsFolder, m_userSettingsFolder, m_destfile->text());
 }
 
 void MainWindow::changeEvent(QEvent *event)
