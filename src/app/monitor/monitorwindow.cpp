@@ -170,22 +170,22 @@ void MonitorWindow::buildStatistics(QWidget *box)
     QFont valueFont = font();
     valueFont.setPointSizeF(valueFont.pointSizeF() * 1.25);
     valueFont.setBold(true);
-    int row = 0;
-    for (const StatisticRow &spec : rows) {
-        auto *name = new QLabel(spec.label, box);
+    int cell = 0;
+    for (const StatisticRow &statistic : rows) {
+        auto *name = new QLabel(statistic.label, box);
         auto *value = new QLabel(box);
-        value->setObjectName(QStringLiteral("stat-") + QString::fromLatin1(spec.name));
+        value->setObjectName(QStringLiteral("stat-") + QString::fromLatin1(statistic.name));
         value->setFont(valueFont);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (spec.tooltip) {
-            name->setToolTip(*spec.tooltip);
-            value->setToolTip(*spec.tooltip);
+        if (statistic.tooltip) {
+            name->setToolTip(*statistic.tooltip);
+            value->setToolTip(*statistic.tooltip);
         }
-        grid->addWidget(name, row / 2, (row % 2) * 2);
-        grid->addWidget(value, row / 2, (row % 2) * 2 + 1);
-        m_statistics.insert(QString::fromLatin1(spec.name), value);
-        ++row;
+        grid->addWidget(name, cell / 2, (cell % 2) * 2);
+        grid->addWidget(value, cell / 2, (cell % 2) * 2 + 1);
+        m_statistics.insert(QString::fromLatin1(statistic.name), value);
+        ++cell;
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
