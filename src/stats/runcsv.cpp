@@ -1,5 +1,7 @@
 #include "stats/runcsv.h"
 
+#include "util/numbers.h"
+
 #include <QDateTime>
 #include <cmath>
 
@@ -28,7 +30,7 @@ QString csvField(const QString &text)
 
 QString number(double value)
 {
-    return std::isfinite(value) ? QString::number(value, 'f', 3) : QString();
+    return std::isfinite(value) ? formatFixed3(value) : QString();
 }
 
 } // namespace

@@ -1,17 +1,13 @@
 #include "stats/runmodel.h"
 
 #include "stats/statstexts.h"
+#include "util/numbers.h"
 
-#include <cmath>
+#include <optional>
 
 namespace uac {
 
 namespace {
-
-QString microamps(double value)
-{
-    return QString::number(value, 'f', 3);
-}
 
 RunEventEntry::Kind entryKind(RunEvent::Kind kind)
 {
@@ -41,13 +37,11 @@ RunModel::RunModel(qsizetype historyCapacity, qsizetype eventCapacity)
 void RunModel::measured(const MeasurementRecord &record)
 {
     const bool pass = record.verdict == ResponseView::Verdict::Pass;
-    if (!m_history.isEmpty()) {
-        const double before = m_history.newest().limit;
-        if (before != record.limit && !(std::isnan(before) && std::isnan(record.limit)))
-            addEvent(RunEventEntry::Kind::LimitChanged,
-                statstexts::limitChanged.arg(microamps(before), microamps(record.limit)),
-                record.wallMs);
-    }
+    const std::optional<double> before = m_statistics.limit();
+    if (before && !sameLimit(*before, record.limit))
+        addEvent(RunEventEntry::Kind::LimitChanged,
+            statstexts::limitChanged.arg(formatFixed3(*before), formatFixed3(record.limit)),
+            record.wallMs);
     m_statistics.add(record.readable, record.current, pass, record.limit);
     if (record.readable)
         m_histogram.add(record.current);

@@ -4,12 +4,17 @@
 
 namespace uac {
 
+bool sameLimit(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 void RunStatistics::add(bool readable, double current, bool pass, double limit)
 {
     ++m_samples;
     if (pass)
         ++m_passes;
-    if (m_hasLimit && limit != m_limit && !(std::isnan(limit) && std::isnan(m_limit)))
+    if (m_hasLimit && !sameLimit(limit, m_limit))
         m_limitChanged = true;
     m_limit = limit;
     m_hasLimit = true;

@@ -5,6 +5,9 @@
 
 namespace uac {
 
+// Two limits are the same when they are equal, or when neither could be read (both NaN).
+bool sameLimit(double a, double b);
+
 // Running statistics of one run: counts, yield, and the mean, spread, extremes and capability
 // of the readable currents. Welford's method keeps mean and spread exact to about 15 digits
 // however long the run, without keeping the values.

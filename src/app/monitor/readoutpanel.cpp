@@ -4,6 +4,7 @@
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/verdictmark.h"
 #include "stats/runmodel.h"
+#include "util/numbers.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ QString currentText(const RunPoint &point)
 {
     if (!point.readable || !std::isfinite(point.current))
         return monitortexts::unreadable;
-    return QString::number(point.current, 'f', 3) + monitortexts::microampUnit;
+    return formatFixed3(point.current) + monitortexts::microampUnit;
 }
 
 } // namespace
