@@ -22,8 +22,6 @@ public:
     qint64 samples() const { return m_samples; }
     qint64 passes() const { return m_passes; }
     qint64 fails() const { return m_samples - m_passes; }
-    // Samples with a current that takes part in mean and spread.
-    qint64 valued() const { return m_valued; }
     // Passes per sample in %; none before the first sample.
     std::optional<double> yieldPercent() const;
     std::optional<double> mean() const;
@@ -43,7 +41,7 @@ public:
 private:
     qint64 m_samples = 0;
     qint64 m_passes = 0;
-    qint64 m_valued = 0;
+    qint64 m_valued = 0; // samples with a current that takes part in mean and spread
     double m_mean = 0.0;
     double m_sumSquares = 0.0; // of the deviations from the running mean
     double m_min = 0.0;
