@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -195,6 +196,70 @@ private slots:
         QCOMPARE(shown("lastcurrent"), QStringLiteral("—"));
         QVERIFY(shown("readoutdetail").contains(QStringLiteral("COM3: the device is gone")));
         QCOMPARE(monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::None);
+    }
+
+    // A value far longer than the ones before it is shown whole, in the big readout (drawn
+    // character by character) as in the statistics.
+    void longValuesShownWhole()
+    {
+        makeWindow();
+        openPort();
+        receive({ "5.0" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        receive({ "-2147483.648" });
+        const QString value = QStringLiteral("-2147483.648 µA");
+        QTRY_COMPARE(shown("lastcurrent"), value);
+        QTRY_COMPARE(shown("stat-minimum"), value);
+
+        auto *big = monitor()->findChild<QLabel *>(QStringLiteral("lastcurrent"));
+        const QImage image = big->grab().toImage();
+        // The ink: every pixel much darker than the readout's light tint.
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 96)
+                    ink |= QRect(x, y, 1, 1);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect expected = QFontMetrics(big->font()).tightBoundingRect(value);
+        QVERIFY2(!ink.isEmpty(), "nothing drawn");
+        // All of it drawn, none of it at the label's edges, where it would be cut.
+        QVERIFY2(qAbs(ink.width() / ratio - expected.width()) <= 8,
+            qPrintable(QStringLiteral("ink %1 px wide, text %2 px").arg(ink.width() / ratio).arg(expected.width())));
+        QVERIFY(ink.left() > 0 && ink.right() < image.width() - 1);
+        QVERIFY(ink.top() > 0 && ink.bottom() < image.height() - 1);
+
+        auto *minimum = monitor()->findChild<QLabel *>(QStringLiteral("stat-minimum"));
+        QVERIFY(minimum->width() >= minimum->fontMetrics().horizontalAdvance(value));
+    }
+
+    // The statistics are copied as a table from the box's context menu.
+    void copiesTheStatistics()
+    {
+        makeWindow();
+        openPort();
+        receive({ "10.0000", "20.0000", "45.0004" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QApplication::clipboard()->clear();
+        QStringList entries;
+        whenShown<QMenu>(QApplication::activePopupWidget, [&entries](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                entries << action->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        auto *box = monitor()->findChild<QWidget *>(QStringLiteral("statistics"));
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &event);
+        QCOMPARE(entries, QStringList { QStringLiteral("Copy statistics") });
+        const QStringList rows = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 11);
+        QCOMPARE(rows[0], QStringLiteral("Samples\t3"));
+        QCOMPARE(rows[3], QStringLiteral("Yield\t66.67 %"));
+        QCOMPARE(rows[4], QStringLiteral("Mean\t25.000 µA"));
+        QCOMPARE(rows[9], QStringLiteral("Cpu\t0.28"));
     }
 
     // Ten thousand measurements between two looks cost one redraw.

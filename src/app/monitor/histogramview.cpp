@@ -87,8 +87,11 @@ void HistogramView::paintEvent(QPaintEvent *)
         if (bars[i] == 0)
             continue;
         const double from = valuesLow + barWidth * double(i);
-        const QRectF bar(QPointF(xOf(from), yOf(double(bars[i]))),
-            QPointF(std::max(xOf(from + barWidth) - 1.0, xOf(from) + 1.0), yOf(0)));
+        // Whole pixels, so that the bars take the quick fills.
+        const int left = int(std::lround(xOf(from)));
+        const QRect bar(QPoint(left, int(std::lround(yOf(double(bars[i]))))),
+            QPoint(std::max(int(std::lround(xOf(from + barWidth))) - 2, left + 1),
+                int(std::lround(yOf(0))) - 1));
         // A bar wholly above the limit holds failing values only.
         const bool failing = limit && std::isfinite(*limit) && from > *limit;
         painter.setPen(failing ? monitorcolours::failMark : monitorcolours::passMark);

@@ -3,8 +3,30 @@
 #include "app/monitor/monitorcolours.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace uac::markers {
+
+namespace {
+
+// The cross's pen reaches one pixel beyond its arms; one more keeps the smoothing inside.
+constexpr double stampMargin = 2.0;
+
+template<typename Draw>
+QPixmap stamp(double extent, qreal devicePixelRatio, Draw draw)
+{
+    const double side = 2.0 * std::ceil(extent + stampMargin);
+    const int pixels = int(std::ceil(side * devicePixelRatio));
+    QPixmap pixmap(pixels, pixels);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    draw(painter, QPointF(side / 2.0, side / 2.0));
+    return pixmap;
+}
+
+} // namespace
 
 void passDot(QPainter &painter, QPointF centre, double radius)
 {
@@ -19,6 +41,24 @@ void failCross(QPainter &painter, QPointF centre, double half)
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(centre + QPointF(-half, -half), centre + QPointF(half, half));
     painter.drawLine(centre + QPointF(-half, half), centre + QPointF(half, -half));
+}
+
+QPixmap passDotStamp(double radius, qreal devicePixelRatio)
+{
+    return stamp(radius, devicePixelRatio,
+        [radius](QPainter &painter, QPointF centre) { passDot(painter, centre, radius); });
+}
+
+QPixmap failCrossStamp(double half, qreal devicePixelRatio)
+{
+    return stamp(half, devicePixelRatio,
+        [half](QPainter &painter, QPointF centre) { failCross(painter, centre, half); });
+}
+
+void putStamp(QPainter &painter, const QPixmap &stamp, QPointF centre)
+{
+    const QSizeF size = stamp.deviceIndependentSize();
+    painter.drawPixmap(centre - QPointF(size.width() / 2.0, size.height() / 2.0), stamp);
 }
 
 } // namespace uac::markers

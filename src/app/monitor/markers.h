@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointF>
 
 class QPainter;
@@ -9,5 +10,13 @@ namespace uac::markers {
 
 void passDot(QPainter &painter, QPointF centre, double radius);
 void failCross(QPainter &painter, QPointF centre, double half);
+
+// The same shapes drawn once into a transparent pixmap with the shape at its centre, for a
+// chart that puts down hundreds of them: a copy each costs far less than a smoothed outline.
+QPixmap passDotStamp(double radius, qreal devicePixelRatio);
+QPixmap failCrossStamp(double half, qreal devicePixelRatio);
+
+// Puts `stamp` down with its centre at `centre`.
+void putStamp(QPainter &painter, const QPixmap &stamp, QPointF centre);
 
 } // namespace uac::markers

@@ -51,6 +51,7 @@ inline const QString cpuTooltip = QStringLiteral(
     "(limit − mean) / 3σ against the latest limit; — with fewer than two readable values or no "
     "spread");
 inline const QString statisticsTitle = QStringLiteral("Run statistics");
+inline const QString copyStatistics = QStringLiteral("Copy statistics");
 
 // The chart and its controls.
 inline const QString chartTitle = QStringLiteral("Recent currents");

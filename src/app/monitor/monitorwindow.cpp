@@ -4,15 +4,19 @@
 #include "app/monitor/histogramview.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/readoutpanel.h"
+#include "app/monitor/steadytext.h"
 #include "app/monitor/stripchart.h"
 #include "stats/runcsv.h"
 #include "stats/runmodel.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -111,6 +115,7 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     chartColumn->addWidget(m_note);
 
     auto *statisticsBox = new QGroupBox(monitortexts::statisticsTitle, this);
+    statisticsBox->setObjectName(QStringLiteral("statistics"));
     buildStatistics(statisticsBox);
     auto *histogramBox = new QGroupBox(monitortexts::histogramTitle, this);
     auto *histogramColumn = new QVBoxLayout(histogramBox);
@@ -177,27 +182,43 @@ void MonitorWindow::buildStatistics(QWidget *box)
         value->setObjectName(QStringLiteral("stat-") + QString::fromLatin1(statistic.name));
         value->setFont(valueFont);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (statistic.tooltip) {
             name->setToolTip(*statistic.tooltip);
             value->setToolTip(*statistic.tooltip);
         }
         grid->addWidget(name, cell / 2, (cell % 2) * 2);
-        grid->addWidget(value, cell / 2, (cell % 2) * 2 + 1);
+        grid->addWidget(value, cell / 2, (cell % 2) * 2 + 1, Qt::AlignRight | Qt::AlignVCenter);
         m_statistics.insert(QString::fromLatin1(statistic.name), value);
+        m_statisticRows.push_back({ name, value });
         ++cell;
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+
+    // The values are plain labels, not selectable text: a selectable label lays out a whole
+    // document at every change. The table is copied as a whole instead, ready to paste into a
+    // report or a spreadsheet.
+    auto *copy = new QAction(monitortexts::copyStatistics, box);
+    connect(copy, &QAction::triggered, this, [this] {
+        QGuiApplication::clipboard()->setText(statisticsText());
+    });
+    box->addAction(copy);
+    box->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QString MonitorWindow::statisticsText() const
+{
+    QString text;
+    for (const auto &[name, value] : m_statisticRows)
+        text += name->text() + u'\t' + value->text() + u'\n';
+    return text;
 }
 
 void MonitorWindow::refreshStatistics()
 {
     const RunStatistics &s = m_model.statistics();
     const auto set = [this](const char *name, const QString &text) {
-        QLabel *label = m_statistics.value(QString::fromLatin1(name));
-        if (label->text() != text)
-            label->setText(text);
+        setSteadyText(m_statistics.value(QString::fromLatin1(name)), text);
     };
     set("samples", QString::number(s.samples()));
     set("passes", QString::number(s.passes()));

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -52,6 +54,8 @@ public:
     HistogramView *histogramView() const { return m_histogram; }
     // The number of redraws so far, for tests and benchmarks.
     qint64 refreshes() const { return m_refreshes; }
+    // The statistics as the window shows them, a row a line: name, tab, value.
+    QString statisticsText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +78,7 @@ private:
     QPushButton *m_pause = nullptr;
     QLabel *m_note = nullptr;
     QHash<QString, QLabel *> m_statistics;
+    std::vector<std::pair<QLabel *, QLabel *>> m_statisticRows; // name, value; in order
     QTimer m_timer;
     quint64 m_shownVersion = ~quint64(0);
     qint64 m_refreshes = 0;

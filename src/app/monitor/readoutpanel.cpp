@@ -1,7 +1,9 @@
 #include "app/monitor/readoutpanel.h"
 
+#include "app/monitor/bigtext.h"
 #include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/steadytext.h"
 #include "app/monitor/verdictmark.h"
 #include "stats/runmodel.h"
 #include "util/numbers.h"
@@ -43,7 +45,7 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     palette.setColor(QPalette::WindowText, monitorcolours::readoutText);
     setPalette(palette);
 
-    m_value = new QLabel(this);
+    m_value = new BigText(this);
     m_value->setObjectName(QStringLiteral("lastcurrent"));
     QFont big = font();
     big.setPixelSize(digitPixels);
@@ -71,13 +73,13 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     auto *verdictColumn = new QVBoxLayout;
     auto *verdictRow = new QHBoxLayout;
     verdictRow->addWidget(m_mark);
-    verdictRow->addWidget(m_verdict);
+    verdictRow->addWidget(m_verdict, 0, Qt::AlignLeft | Qt::AlignVCenter);
     verdictRow->addStretch();
     verdictColumn->addLayout(verdictRow);
-    verdictColumn->addWidget(m_detail);
+    verdictColumn->addWidget(m_detail, 0, Qt::AlignLeft | Qt::AlignTop);
 
     auto *row = new QHBoxLayout(this);
-    row->addWidget(m_value, 1);
+    row->addWidget(m_value, 1, Qt::AlignRight | Qt::AlignVCenter);
     row->addSpacing(24);
     row->addLayout(verdictColumn, 1);
     refresh();
@@ -106,8 +108,8 @@ void ReadoutPanel::refresh()
     if (port != RunModel::PortState::Open) {
         // No open port: the last verdict no longer says anything about the part on the bench.
         const bool lost = port == RunModel::PortState::Lost;
-        m_value->setText(monitortexts::noValue);
-        m_verdict->setText(lost ? monitortexts::portLost : monitortexts::noPortOpen);
+        m_value->showText(monitortexts::noValue);
+        setSteadyText(m_verdict, lost ? monitortexts::portLost : monitortexts::noPortOpen);
         m_mark->setShape(VerdictMark::Shape::None);
         QString detail = lost ? monitortexts::lostDetail.arg(m_model.portText())
                               : monitortexts::choosePortDetail;
@@ -115,24 +117,24 @@ void ReadoutPanel::refresh()
             detail += u'\n'
                 + monitortexts::lastValueDetail.arg(
                     currentText(history.newest()), localTime(history.newest().wallMs));
-        m_detail->setText(detail);
+        setSteadyText(m_detail, detail);
         setTint(monitorcolours::neutralTint);
         return;
     }
     if (history.isEmpty()) {
-        m_value->setText(monitortexts::noValue);
-        m_verdict->setText(monitortexts::waiting);
+        m_value->showText(monitortexts::noValue);
+        setSteadyText(m_verdict, monitortexts::waiting);
         m_mark->setShape(VerdictMark::Shape::None);
-        m_detail->setText(monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
+        setSteadyText(m_detail, monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
             + monitortexts::waitingDetail);
         setTint(monitorcolours::neutralTint);
         return;
     }
     const RunPoint &point = history.newest();
-    m_value->setText(currentText(point));
-    m_verdict->setText(point.pass ? monitortexts::pass : monitortexts::fail);
+    m_value->showText(currentText(point));
+    setSteadyText(m_verdict, point.pass ? monitortexts::pass : monitortexts::fail);
     m_mark->setShape(point.pass ? VerdictMark::Shape::Pass : VerdictMark::Shape::Fail);
-    m_detail->setText(monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
+    setSteadyText(m_detail, monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
         + monitortexts::readingDetail.arg(
             point.reading, QString::number(point.sample), localTime(point.wallMs)));
     setTint(point.pass ? monitorcolours::passTint : monitorcolours::failTint);

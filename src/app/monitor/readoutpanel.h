@@ -7,6 +7,7 @@ class QLabel;
 namespace uac {
 
 class RunModel;
+class BigText;
 class VerdictMark;
 
 // The last measurement, large enough to read across the bench: its current, the verdict as a
@@ -31,7 +32,7 @@ private:
     void setTint(const QColor &tint);
 
     const RunModel &m_model;
-    QLabel *m_value = nullptr;
+    BigText *m_value = nullptr;
     QLabel *m_verdict = nullptr;
     QLabel *m_detail = nullptr;
     VerdictMark *m_mark = nullptr;

@@ -20,7 +20,7 @@ constexpr int wantedTicks = 6;
 constexpr int tickLength = 4;
 constexpr double dotRadius = 2.5;
 constexpr double crossHalf = 4.0;
-constexpr double denseDotRadius = 1.5;
+constexpr int denseHalfWidth = 1; // a column stroke is three pixels wide
 
 } // namespace
 
@@ -79,8 +79,18 @@ std::vector<RunPoint> StripChart::availablePoints() const
     return m_paused ? m_frozen : m_model.history().newestPoints(m_model.history().size());
 }
 
+void StripChart::makeStamps()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_passStamp.isNull() && m_passStamp.devicePixelRatio() == ratio)
+        return;
+    m_passStamp = markers::passDotStamp(dotRadius, ratio);
+    m_failStamp = markers::failCrossStamp(crossHalf, ratio);
+}
+
 void StripChart::paintEvent(QPaintEvent *)
 {
+    makeStamps();
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const int size = int(availableSize());
@@ -220,31 +230,26 @@ void StripChart::paintEvent(QPaintEvent *)
             top[size_t(column)] = std::min(top[size_t(column)], y);
             bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(
-            QPen(monitorcolours::passMark, 2.0 * denseDotRadius, Qt::SolidLine, Qt::SquareCap));
+        // Whole pixels: the quickest fill there is, and a stroke this thin gains nothing
+        // from smoothing.
         for (size_t column = 0; column < top.size(); ++column) {
             if (top[column] <= bottom[column])
-                painter.drawLine(QPointF(plot.left() + double(column), top[column]),
-                    QPointF(plot.left() + double(column), bottom[column]));
+                painter.fillRect(QRect(QPoint(plot.left() + int(column) - denseHalfWidth,
+                                           int(std::lround(top[column])) - denseHalfWidth),
+                                     QPoint(plot.left() + int(column) + denseHalfWidth,
+                                         int(std::lround(bottom[column])) + denseHalfWidth)),
+                    monitorcolours::passMark);
         }
-        painter.setRenderHint(QPainter::Antialiasing, true);
     } else {
-        // One call for all the dots: a round pen's points are dots.
-        QPolygonF dots;
-        dots.reserve(size - first);
         for (int i = first; i < size; ++i) {
             const RunPoint &point = availableAt(i);
             if (point.pass && point.readable && std::isfinite(point.current))
-                dots << QPointF(xOf(double(point.sample)),
-                    yOf(std::clamp(point.current, yTicks.low, yTicks.high)));
+                markers::putStamp(painter, m_passStamp,
+                    QPointF(xOf(double(point.sample)),
+                        yOf(std::clamp(point.current, yTicks.low, yTicks.high))));
         }
-        painter.setPen(
-            QPen(monitorcolours::passMark, 2.0 * dotRadius, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPoints(dots);
     }
     int lastFailColumn = INT_MIN;
-    QList<QLineF> crosses;
     for (int i = first; i < size; ++i) {
         const RunPoint &point = availableAt(i);
         if (point.pass)
@@ -257,11 +262,8 @@ void StripChart::paintEvent(QPaintEvent *)
         if (dense && int(x) == lastFailColumn)
             continue;
         lastFailColumn = int(x);
-        crosses << QLineF(x - crossHalf, y - crossHalf, x + crossHalf, y + crossHalf)
-                << QLineF(x - crossHalf, y + crossHalf, x + crossHalf, y - crossHalf);
+        markers::putStamp(painter, m_failStamp, QPointF(x, y));
     }
-    painter.setPen(QPen(monitorcolours::failMark, 2.0));
-    painter.drawLines(crosses);
     painter.restore();
 
     // The legend, top right: shape, word and the limit's value.

@@ -2,6 +2,7 @@
 
 #include "stats/runhistory.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -37,12 +38,15 @@ protected:
 
 private:
     qsizetype availableSize() const;
+    void makeStamps();
     const RunPoint &availableAt(qsizetype index) const;
 
     const RunModel &m_model;
     qsizetype m_shownCount = 1000;
     bool m_paused = false;
     std::vector<RunPoint> m_frozen;
+    QPixmap m_passStamp;
+    QPixmap m_failStamp;
 };
 
 } // namespace uac

@@ -1,0 +1,83 @@
+// What one redraw of the monitor costs: the window offscreen over a run model holding a full
+// history, redrawn --redraws times with a new measurement before each. Prints
+// "redraw_median_ms" and "redraw_max_ms" for bench/run.
+
+#include "app/monitor/monitorwindow.h"
+#include "benchrig.h"
+#include "stats/runmodel.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+using namespace uac;
+using namespace uac::bench;
+
+namespace {
+
+// Currents spread around the limit as a real run has them: mostly passes, a fail now and then.
+MeasurementRecord measurement(qint64 sample)
+{
+    MeasurementRecord record;
+    record.sample = sample;
+    record.current = 30.0 + 9.0 * std::sin(double(sample) * 0.37) + double(sample % 7) * 0.3;
+    record.currentText = QString::number(record.current, 'f', 3);
+    record.reading = QStringLiteral("80001234");
+    record.limit = 38.0;
+    record.verdict = record.current > record.limit ? ResponseView::Verdict::Fail
+                                                   : ResponseView::Verdict::Pass;
+    record.monotonicNs = sample * 1562500;
+    record.wallMs = QDateTime::currentMSecsSinceEpoch();
+    return record;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The cost of one redraw of the monitor."));
+    parser.addHelpOption();
+    const QCommandLineOption redrawsOption(QStringLiteral("redraws"),
+        QStringLiteral("redraws to time (default: 200)"), QStringLiteral("count"), QStringLiteral("200"));
+    parser.addOption(redrawsOption);
+    parser.process(app);
+    const int redraws = parser.value(redrawsOption).toInt();
+
+    RunModel model;
+    RunEvent opened;
+    opened.kind = RunEvent::Kind::PortOpened;
+    opened.text = QStringLiteral("COM1");
+    model.happened(opened);
+    qint64 sample = 0;
+    while (sample < RunModel::defaultHistory)
+        model.measured(measurement(++sample));
+
+    MonitorWindow window(model);
+    window.resize(1100, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+
+    std::vector<qint64> times;
+    for (int i = 0; i < redraws; ++i) {
+        // Several measurements between two redraws, as at the line rate.
+        for (int j = 0; j < 64; ++j)
+            model.measured(measurement(++sample));
+        QElapsedTimer timer;
+        timer.start();
+        window.refresh();
+        // What the event loop does next: paint what changed.
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        times.push_back(timer.nsecsElapsed());
+    }
+    reportMedianAndMax("redraw", times, 3);
+    return 0;
+}
