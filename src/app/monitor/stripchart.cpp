@@ -230,16 +230,22 @@ void StripChart::paintEvent(QPaintEvent *)
             top[size_t(column)] = std::min(top[size_t(column)], y);
             bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
         }
-        // Whole pixels: the quickest fill there is, and a stroke this thin gains nothing
-        // from smoothing.
+        // Whole pixels, in one call: the quickest fill there is, and a stroke this thin gains
+        // nothing from smoothing.
+        QList<QRect> columns;
+        columns.reserve(qsizetype(top.size()));
         for (size_t column = 0; column < top.size(); ++column) {
             if (top[column] <= bottom[column])
-                painter.fillRect(QRect(QPoint(plot.left() + int(column) - denseHalfWidth,
-                                           int(std::lround(top[column])) - denseHalfWidth),
-                                     QPoint(plot.left() + int(column) + denseHalfWidth,
-                                         int(std::lround(bottom[column])) + denseHalfWidth)),
-                    monitorcolours::passMark);
+                columns << QRect(QPoint(plot.left() + int(column) - denseHalfWidth,
+                                     int(std::lround(top[column])) - denseHalfWidth),
+                    QPoint(plot.left() + int(column) + denseHalfWidth,
+                        int(std::lround(bottom[column])) + denseHalfWidth));
         }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(monitorcolours::passMark);
+        painter.drawRects(columns);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     } else {
         for (int i = first; i < size; ++i) {
             const RunPoint &point = availableAt(i);
