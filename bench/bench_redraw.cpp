@@ -1,5 +1,6 @@
 // What one redraw of the monitor costs: the window offscreen over a run model holding a full
-// history, redrawn --redraws times with a new measurement before each. Prints
+// history, redrawn --redraws times, a tenth of a second apart, with new measurements before
+// each. Prints
 // "redraw_median_ms" and "redraw_max_ms" for bench/run.
 
 #include "app/monitor/monitorwindow.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <vector>
@@ -46,7 +48,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("The cost of one redraw of the monitor."));
     parser.addHelpOption();
     const QCommandLineOption redrawsOption(QStringLiteral("redraws"),
-        QStringLiteral("redraws to time (default: 200)"), QStringLiteral("count"), QStringLiteral("200"));
+        QStringLiteral("redraws to time (default: 100)"), QStringLiteral("count"), QStringLiteral("100"));
     parser.addOption(redrawsOption);
     parser.process(app);
     const int redraws = parser.value(redrawsOption).toInt();
@@ -61,16 +63,18 @@ int main(int argc, char *argv[])
         model.measured(measurement(++sample));
 
     MonitorWindow window(model);
-    window.resize(1100, 800);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
 
     std::vector<qint64> times;
     for (int i = 0; i < redraws; ++i) {
-        // Several measurements between two redraws, as at the line rate.
+        // The measurements of a tenth of a second at the line rate.
         for (int j = 0; j < 64; ++j)
             model.measured(measurement(++sample));
+        // Spaced as the window spaces them. A redraw right after another finds the caches
+        // warm with its own code and costs half as much as one after the measurements ran.
+        QThread::msleep(MonitorWindow::refreshIntervalMs);
         QElapsedTimer timer;
         timer.start();
         window.refresh();

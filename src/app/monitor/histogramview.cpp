@@ -94,14 +94,18 @@ void HistogramView::paintEvent(QPaintEvent *)
                 int(std::lround(yOf(0))) - 1));
         // A bar wholly above the limit holds failing values only.
         const bool failing = limit && std::isfinite(*limit) && from > *limit;
-        painter.setPen(failing ? monitorcolours::failMark : monitorcolours::passMark);
-        painter.setBrush(failing ? QBrush(monitorcolours::failMark, Qt::BDiagPattern)
-                                 : QBrush(monitorcolours::passMark));
-        painter.drawRect(bar);
+        // A rectangle's outline reaches one pixel beyond it to the right and below. A pass bar
+        // is one colour, outline and all: a plain fill, the quickest there is.
+        if (failing) {
+            painter.fillRect(bar, QBrush(monitorcolours::failMark, Qt::BDiagPattern));
+            painter.setPen(monitorcolours::failMark);
+            painter.drawRect(bar);
+        } else {
+            painter.fillRect(bar.adjusted(0, 0, 1, 1), monitorcolours::passMark);
+        }
     }
 
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.setBrush(Qt::NoBrush);
     for (double value = yTicks.low; value <= yTicks.high + 1e-9; value += yTicks.step) {
         const double y = yOf(value);
         painter.drawLine(QPointF(plot.left() - tickLength, y), QPointF(plot.left(), y));

@@ -232,9 +232,12 @@ void MonitorWindow::refreshStatistics()
         valueOrDash(s.limit(), 3, monitortexts::microampUnit)
             + (s.limitChanged() ? monitortexts::limitChangedNote : QString()));
     set("cpu", valueOrDash(s.cpu(), 2));
-    set("runstarted",
-        QDateTime::fromMSecsSinceEpoch(m_model.runStartedWallMs())
-            .toString(monitortexts::timeFormat));
+    // A local time costs a look into the time zone: worked out once a run.
+    if (m_model.runStartedWallMs() != m_runStartedShown) {
+        m_runStartedShown = m_model.runStartedWallMs();
+        set("runstarted",
+            QDateTime::fromMSecsSinceEpoch(m_runStartedShown).toString(monitortexts::timeFormat));
+    }
 }
 
 void MonitorWindow::refresh()

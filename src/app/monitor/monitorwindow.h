@@ -81,6 +81,7 @@ private:
     std::vector<std::pair<QLabel *, QLabel *>> m_statisticRows; // name, value; in order
     QTimer m_timer;
     quint64 m_shownVersion = ~quint64(0);
+    qint64 m_runStartedShown = -1;
     qint64 m_refreshes = 0;
     SavePathAsker m_askSavePath;
 };

@@ -1,13 +1,28 @@
 #include "app/monitor/steadytext.h"
 
 #include <QLabel>
+#include <QStringTokenizer>
+#include <algorithm>
 
 namespace uac {
 
 namespace {
 
-// The size of the largest text the label has been fitted to, as the font measures it.
+// The measure of the largest text the label has been fitted to.
 constexpr char fittedProperty[] = "uacSteadyTextFitted";
+
+// The widest line's advance and the number of lines: what a plain label's size grows with,
+// without laying the text out.
+QSize measure(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    int lines = 0;
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+        ++lines;
+    }
+    return { widest, lines };
+}
 
 } // namespace
 
@@ -19,7 +34,7 @@ void setSteadyText(QLabel *label, const QString &text)
     label->setText(text);
     // The font's measure is cheap; the label's own size hint lays the text out. A text that
     // measures no larger than one the label already fits needs no more room.
-    const QSize measured = label->fontMetrics().size(0, text);
+    const QSize measured = measure(label->fontMetrics(), text);
     const QSize fitted = label->property(fittedProperty).toSize();
     if (fitted.isValid() && measured.width() <= fitted.width()
         && measured.height() <= fitted.height())
