@@ -409,7 +409,8 @@ private slots:
         answerSaveDialog(pngPath);
         monitor()->findChild<QPushButton *>(QStringLiteral("savepng"))->click();
         const QImage image(pngPath);
-        QCOMPARE(image.size() / image.devicePixelRatio(), monitor()->chart()->size());
+        // The picture as the screen shows it, in the screen's own pixels.
+        QCOMPARE(image.size(), monitor()->chart()->size() * monitor()->chart()->devicePixelRatioF());
 
         // Cancelled: nothing written.
         whenShown<QFileDialog>(QApplication::activeModalWidget, [](QFileDialog *dialog) { dialog->reject(); });

@@ -13,7 +13,7 @@ namespace {
 constexpr double stampMargin = 2.0;
 
 template<typename Draw>
-QPixmap stamp(double extent, qreal devicePixelRatio, Draw draw)
+QPixmap makeStamp(double extent, qreal devicePixelRatio, Draw draw)
 {
     const double side = 2.0 * std::ceil(extent + stampMargin);
     const int pixels = int(std::ceil(side * devicePixelRatio));
@@ -45,13 +45,13 @@ void failCross(QPainter &painter, QPointF centre, double half)
 
 QPixmap passDotStamp(double radius, qreal devicePixelRatio)
 {
-    return stamp(radius, devicePixelRatio,
+    return makeStamp(radius, devicePixelRatio,
         [radius](QPainter &painter, QPointF centre) { passDot(painter, centre, radius); });
 }
 
 QPixmap failCrossStamp(double half, qreal devicePixelRatio)
 {
-    return stamp(half, devicePixelRatio,
+    return makeStamp(half, devicePixelRatio,
         [half](QPainter &painter, QPointF centre) { failCross(painter, centre, half); });
 }
 
