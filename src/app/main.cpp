@@ -1,4 +1,3 @@
-#include "app/apptexts.h"
 #include "app/commandline.h"
 #include "app/dialogs/alert.h"
 #include "app/mainwindow.h"

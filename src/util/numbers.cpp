@@ -8,38 +8,63 @@
 
 namespace uac {
 
-double numericValue(QStringView text)
+namespace {
+
+// The longest leading decimal number of a text: optional blanks, an optional sign, then digits
+// with at most one "." among them. What numericValue reads and isWholeDecimal asks to be all.
+struct LeadingNumber
 {
+    QStringView digits; // the digits and the point, without blanks or sign
+    bool negative = false;
+    bool anyDigit = false;
+    qsizetype end = 0; // where the number ends in the text
+};
+
+LeadingNumber leadingNumber(QStringView text)
+{
+    LeadingNumber number;
     const qsizetype size = text.size();
     qsizetype i = 0;
     while (i < size && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    bool negative = false;
     if (i < size && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+        number.negative = text[i] == u'-';
         ++i;
     }
-
-    // The number is copied as ASCII so the parse cannot depend on the C locale.
-    QVarLengthArray<char, 64> ascii;
+    const qsizetype first = i;
     bool point = false;
-    bool anyDigit = false;
-    bool nonZeroWhole = false;
     for (; i < size; ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            anyDigit = true;
-            nonZeroWhole = nonZeroWhole || (!point && c != u'0');
-            ascii.append(char(c));
-        } else if (c == u'.' && !point) {
+        if (c >= u'0' && c <= u'9')
+            number.anyDigit = true;
+        else if (c == u'.' && !point)
             point = true;
-            ascii.append('.');
-        } else {
+        else
             break;
-        }
     }
-    if (!anyDigit)
+    number.digits = text.sliced(first, i - first);
+    number.end = i;
+    return number;
+}
+
+} // namespace
+
+double numericValue(QStringView text)
+{
+    const LeadingNumber number = leadingNumber(text);
+    if (!number.anyDigit)
         return 0.0;
+
+    // The number is copied as ASCII so the parse cannot depend on the C locale.
+    QVarLengthArray<char, 64> ascii(number.digits.size(), 0);
+    bool point = false;
+    bool nonZeroWhole = false;
+    for (qsizetype i = 0; i < number.digits.size(); ++i) {
+        const char c = char(number.digits[i].unicode());
+        point = point || c == '.';
+        nonZeroWhole = nonZeroWhole || (!point && c != '0');
+        ascii[i] = c;
+    }
 
     double value = 0.0;
     const auto [end, error] = std::from_chars(
@@ -49,28 +74,13 @@ double numericValue(QStringView text)
         value = nonZeroWhole ? std::numeric_limits<double>::infinity() : 0.0;
     if (value == 0.0)
         return 0.0; // never -0
-    return negative ? -value : value;
+    return number.negative ? -value : value;
 }
 
 bool isWholeDecimal(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    bool point = false;
-    bool anyDigit = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= u'0' && c <= u'9')
-            anyDigit = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return anyDigit;
+    const LeadingNumber number = leadingNumber(text);
+    return number.anyDigit && number.end == text.size();
 }
 
 QString formatFixed3(double value)

@@ -1,5 +1,7 @@
 #include "app/monitor/bigtext.h"
 
+#include "app/monitor/steadytext.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <cmath>
@@ -18,8 +20,7 @@ double overhang(const QFontMetricsF &metrics)
 
 BigText::BigText(QWidget *parent)
     : QLabel(parent)
-{
-}
+{ }
 
 double BigText::textWidth(const QString &text) const
 {
@@ -41,13 +42,8 @@ void BigText::showText(const QString &text)
 {
     if (text == this->text())
         return;
-    // While the label's size is fixed, a new text does not ask the layout to run again.
     setText(text);
-    const QSize needed = sizeHint();
-    const QSize held = minimumSize();
-    if (needed.width() > held.width() || needed.height() > held.height()
-        || maximumSize() != held)
-        setFixedSize(needed.expandedTo(held));
+    keepRoomFor(this, sizeHint());
 }
 
 const QPixmap &BigText::stamp(QChar character)

@@ -3,8 +3,6 @@
 #include "app/monitor/monitortexts.h"
 #include "stats/runmodel.h"
 
-#include <QDateTime>
-
 namespace uac {
 
 namespace {
@@ -23,11 +21,6 @@ QString describe(const RunEventEntry &entry)
     default:
         return entry.text;
     }
-}
-
-QString localTime(qint64 wallMs)
-{
-    return QDateTime::fromMSecsSinceEpoch(wallMs).toString(monitortexts::timeFormat);
 }
 
 } // namespace
@@ -67,13 +60,13 @@ QVariant EventTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Time:
-            return localTime(entry.lastWallMs);
+            return monitortexts::localTime(entry.lastWallMs);
         case Event:
             return describe(entry);
         case Repeats:
-            return entry.repeats > 1
-                ? monitortexts::repeatedEvent.arg(entry.repeats).arg(localTime(entry.firstWallMs))
-                : QString();
+            return entry.repeats > 1 ? monitortexts::repeatedEvent.arg(entry.repeats)
+                                           .arg(monitortexts::localTime(entry.firstWallMs))
+                                     : QString();
         default:
             break;
         }

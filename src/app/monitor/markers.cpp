@@ -12,8 +12,7 @@ namespace {
 // The cross's pen reaches one pixel beyond its arms; one more keeps the smoothing inside.
 constexpr double stampMargin = 2.0;
 
-template<typename Draw>
-QPixmap makeStamp(double extent, qreal devicePixelRatio, Draw draw)
+template <typename Draw> QPixmap makeStamp(double extent, qreal devicePixelRatio, Draw draw)
 {
     const double side = 2.0 * std::ceil(extent + stampMargin);
     const int pixels = int(std::ceil(side * devicePixelRatio));

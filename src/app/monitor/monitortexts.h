@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The texts of the monitor window.
@@ -97,5 +98,12 @@ inline const QString commandSentEvent = QStringLiteral("Sent: %1");
 // %1 how often, %2 the local time of the first.
 inline const QString repeatedEvent = QStringLiteral("×%1 since %2");
 inline const QString timeFormat = QStringLiteral("HH:mm:ss");
+
+// A wall-clock time (milliseconds since the epoch) as the monitor shows it: local, to the
+// second.
+inline QString localTime(qint64 wallMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(wallMs).toString(timeFormat);
+}
 
 } // namespace uac::monitortexts

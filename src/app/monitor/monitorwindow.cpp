@@ -12,12 +12,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +26,9 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace uac {
@@ -188,8 +189,7 @@ void MonitorWindow::buildStatistics(QWidget *box)
         }
         grid->addWidget(name, cell / 2, (cell % 2) * 2);
         grid->addWidget(value, cell / 2, (cell % 2) * 2 + 1, Qt::AlignRight | Qt::AlignVCenter);
-        m_statistics.insert(QString::fromLatin1(statistic.name), value);
-        m_statisticRows.push_back({ name, value });
+        m_statistics.push_back({ statistic.name, name, value });
         ++cell;
     }
     grid->setColumnStretch(1, 1);
@@ -199,9 +199,8 @@ void MonitorWindow::buildStatistics(QWidget *box)
     // document at every change. The table is copied as a whole instead, ready to paste into a
     // report or a spreadsheet.
     auto *copy = new QAction(monitortexts::copyStatistics, box);
-    connect(copy, &QAction::triggered, this, [this] {
-        QGuiApplication::clipboard()->setText(statisticsText());
-    });
+    connect(copy, &QAction::triggered, this,
+        [this] { QGuiApplication::clipboard()->setText(statisticsText()); });
     box->addAction(copy);
     box->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
@@ -209,8 +208,8 @@ void MonitorWindow::buildStatistics(QWidget *box)
 QString MonitorWindow::statisticsText() const
 {
     QString text;
-    for (const auto &[name, value] : m_statisticRows)
-        text += name->text() + u'\t' + value->text() + u'\n';
+    for (const ShownStatistic &statistic : m_statistics)
+        text += statistic.name->text() + u'\t' + statistic.value->text() + u'\n';
     return text;
 }
 
@@ -218,7 +217,11 @@ void MonitorWindow::refreshStatistics()
 {
     const RunStatistics &s = m_model.statistics();
     const auto set = [this](const char *name, const QString &text) {
-        setSteadyText(m_statistics.value(QString::fromLatin1(name)), text);
+        const auto shown = std::find_if(
+            m_statistics.begin(), m_statistics.end(), [name](const ShownStatistic &statistic) {
+                return std::strcmp(statistic.key, name) == 0;
+            });
+        setSteadyText(shown->value, text);
     };
     set("samples", QString::number(s.samples()));
     set("passes", QString::number(s.passes()));
@@ -235,8 +238,7 @@ void MonitorWindow::refreshStatistics()
     // A local time costs a look into the time zone: worked out once a run.
     if (m_model.runStartedWallMs() != m_runStartedShown) {
         m_runStartedShown = m_model.runStartedWallMs();
-        set("runstarted",
-            QDateTime::fromMSecsSinceEpoch(m_runStartedShown).toString(monitortexts::timeFormat));
+        set("runstarted", monitortexts::localTime(m_runStartedShown));
     }
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -77,8 +75,13 @@ private:
     QComboBox *m_shownCount = nullptr;
     QPushButton *m_pause = nullptr;
     QLabel *m_note = nullptr;
-    QHash<QString, QLabel *> m_statistics;
-    std::vector<std::pair<QLabel *, QLabel *>> m_statisticRows; // name, value; in order
+    struct ShownStatistic
+    {
+        const char *key; // the value label's object name without "stat-"
+        QLabel *name;
+        QLabel *value;
+    };
+    std::vector<ShownStatistic> m_statistics; // in the order shown
     QTimer m_timer;
     quint64 m_shownVersion = ~quint64(0);
     qint64 m_runStartedShown = -1;

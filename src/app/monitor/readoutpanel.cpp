@@ -8,7 +8,6 @@
 #include "stats/runmodel.h"
 #include "util/numbers.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,11 +17,6 @@
 namespace uac {
 
 namespace {
-
-QString localTime(qint64 wallMs)
-{
-    return QDateTime::fromMSecsSinceEpoch(wallMs).toString(monitortexts::timeFormat);
-}
 
 QString currentText(const RunPoint &point)
 {
@@ -115,8 +109,8 @@ void ReadoutPanel::refresh()
                               : monitortexts::choosePortDetail;
         if (!history.isEmpty())
             detail += u'\n'
-                + monitortexts::lastValueDetail.arg(
-                    currentText(history.newest()), localTime(history.newest().wallMs));
+                + monitortexts::lastValueDetail.arg(currentText(history.newest()),
+                    monitortexts::localTime(history.newest().wallMs));
         setSteadyText(m_detail, detail);
         setTint(monitorcolours::neutralTint);
         return;
@@ -125,8 +119,9 @@ void ReadoutPanel::refresh()
         m_value->showText(monitortexts::noValue);
         setSteadyText(m_verdict, monitortexts::waiting);
         m_mark->setShape(VerdictMark::Shape::None);
-        setSteadyText(m_detail, monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
-            + monitortexts::waitingDetail);
+        setSteadyText(m_detail,
+            monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
+                + monitortexts::waitingDetail);
         setTint(monitorcolours::neutralTint);
         return;
     }
@@ -134,9 +129,10 @@ void ReadoutPanel::refresh()
     m_value->showText(currentText(point));
     setSteadyText(m_verdict, point.pass ? monitortexts::pass : monitortexts::fail);
     m_mark->setShape(point.pass ? VerdictMark::Shape::Pass : VerdictMark::Shape::Fail);
-    setSteadyText(m_detail, monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
-        + monitortexts::readingDetail.arg(
-            point.reading, QString::number(point.sample), localTime(point.wallMs)));
+    setSteadyText(m_detail,
+        monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
+            + monitortexts::readingDetail.arg(point.reading, QString::number(point.sample),
+                monitortexts::localTime(point.wallMs)));
     setTint(point.pass ? monitorcolours::passTint : monitorcolours::failTint);
 }
 

@@ -30,7 +30,6 @@ void setSteadyText(QLabel *label, const QString &text)
 {
     if (label->text() == text)
         return;
-    // A label of fixed size does not ask its layout to run again when its text changes.
     label->setText(text);
     // The font's measure is cheap; the label's own size hint lays the text out. A text that
     // measures no larger than one the label already fits needs no more room.
@@ -39,8 +38,17 @@ void setSteadyText(QLabel *label, const QString &text)
     if (fitted.isValid() && measured.width() <= fitted.width()
         && measured.height() <= fitted.height())
         return;
-    label->setFixedSize(label->sizeHint().expandedTo(label->minimumSize()));
+    keepRoomFor(label, label->sizeHint());
     label->setProperty(fittedProperty, measured.expandedTo(fitted));
+}
+
+void keepRoomFor(QWidget *widget, QSize needed)
+{
+    const QSize held = widget->minimumSize();
+    if (widget->maximumSize() == held && needed.width() <= held.width()
+        && needed.height() <= held.height())
+        return;
+    widget->setFixedSize(needed.expandedTo(held));
 }
 
 } // namespace uac

@@ -5,6 +5,7 @@
 #include "app/monitor/monitortexts.h"
 #include "stats/niceticks.h"
 #include "stats/runmodel.h"
+#include "util/numbers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -275,7 +276,7 @@ void StripChart::paintEvent(QPaintEvent *)
     // The legend, top right: shape, word and the limit's value.
     const int legendY = metrics.height() / 2 + 3;
     const QString limitText = std::isfinite(availableAt(size - 1).limit)
-        ? monitortexts::legendLimit + u' ' + QString::number(availableAt(size - 1).limit, 'f', 3)
+        ? monitortexts::legendLimit + u' ' + formatFixed3(availableAt(size - 1).limit)
         : monitortexts::legendLimit;
     int x = plot.right() - metrics.horizontalAdvance(limitText);
     painter.setPen(palette().color(QPalette::WindowText));
