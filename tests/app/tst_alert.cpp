@@ -23,7 +23,8 @@ class TestAlert : public QObject
         bool respondBefore = true;
     };
 
-    // While the dialog waits, note what it shows and press button `index` (or Escape first).
+    // While the dialog waits, note what it shows and press button `index` (after Escape and a
+    // close, which it refuses, when `tryEscape`).
     static void answerNextDialog(int index, Seen *seen, bool tryEscape = false)
     {
         QTimer::singleShot(0, [=] {
@@ -36,8 +37,11 @@ class TestAlert : public QObject
             seen->focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
             seen->respondBefore = dialog->respond();
             if (tryEscape) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
+                // Escape to the focused control, as the operator presses it, and the window
+                // manager's close: the dialog still waits for a button.
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
                 dialog->close();
+                QCoreApplication::processEvents();
                 QVERIFY(dialog->isVisible());
             }
             dialog->findChild<QPushButton *>(QStringLiteral("Command1(%1)").arg(index))->click();
@@ -145,26 +149,6 @@ private slots:
         QCOMPARE(focusOnShow, QStringLiteral("Command1(0)"));
         QCOMPARE(focusOnKey, tabToCancel ? QStringLiteral("Command1(1)") : QStringLiteral("Command1(0)"));
         QTEST(answer, "answer");
-    }
-
-    // Escape and the window manager's close leave the dialog waiting for a button.
-    void escapeAndCloseAreRefused()
-    {
-        bool stillShown = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(QApplication::focusWidget());
-            auto *dialog = QApplication::activeModalWidget();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            dialog->close();
-            QCoreApplication::processEvents();
-            stillShown = dialog->isVisible();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        QTimer watchdog;
-        cancelIfStillWaiting(&watchdog);
-        QVERIFY(uac::showmessage(QStringLiteral("Title"), QStringLiteral("Text"), 1));
-        QVERIFY(watchdog.isActive());
-        QVERIFY(stillShown);
     }
 
     void secondCallStandsAlone()

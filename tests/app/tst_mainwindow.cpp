@@ -1,11 +1,11 @@
 #include "../fakes/fakeportcontroller.h"
-#include "app/layouttable.h"
-#include "app/mainlayout.h"
 #include "app/commandline.h"
+#include "app/entryrules.h"
 #include "app/mainwindow.h"
 #include "app/startwindows.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
+#include "../support/testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,17 +18,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using uac::MainWindow;
+using uac::test::readFile;
 using uac::test::FakePortController;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -111,6 +107,7 @@ private slots:
         QTest::newRow("adc(0)") << "adc(0)" << QRect(100, 32, 65, 21);
         QTest::newRow("tlimit") << "tlimit" << QRect(100, 68, 65, 21);
         QTest::newRow("countbox(0)") << "countbox(0)" << QRect(100, 92, 65, 21);
+        QTest::newRow("countbox(1)") << "countbox(1)" << QRect(100, 116, 65, 21);
         QTest::newRow("countbox(2)") << "countbox(2)" << QRect(100, 140, 65, 21);
         QTest::newRow("Command1(0)") << "Command1(0)" << QRect(8, 176, 69, 25);
         QTest::newRow("Command1(1)") << "Command1(1)" << QRect(80, 176, 69, 25);
@@ -129,7 +126,6 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, place);
         makeWindow();
-        QCOMPARE(m_window->size(), QSize(218, 308));
         auto *widget = m_window->findChild<QWidget *>(name);
         QVERIFY(widget);
         if (qobject_cast<QLabel *>(widget)) {
@@ -145,6 +141,7 @@ private slots:
     void startState()
     {
         makeWindow();
+        QCOMPARE(m_window->size(), QSize(218, 308));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("uA Current 1.00.01"));
         QCOMPARE(control("tlimit")->text(), QStringLiteral("40.000"));
         QCOMPARE(control("adc(0)")->text(), QStringLiteral("---"));
@@ -171,17 +168,17 @@ private slots:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_COMPARE(QApplication::focusWidget(), control<QComboBox>("portselect"));
+        const QStringList expected { "portselect", "adc(0)", "Command1(0)", "statusbox",
+            "destfile", "adc(1)", "countbox(0)", "tlimit", "countbox(1)", "countbox(2)",
+            "Command1(1)", "beepenable", "oktowrite" };
         QWidget *widget = control<QComboBox>("portselect");
         QStringList order;
-        for (std::size_t i = 0; i < uac::mainFocusOrder().size(); ++i) {
+        for (qsizetype i = 0; i < expected.size(); ++i) {
             order << widget->objectName();
             widget = widget->nextInFocusChain();
             while (widget->focusPolicy() == Qt::NoFocus || widget->objectName().isEmpty())
                 widget = widget->nextInFocusChain();
         }
-        QStringList expected;
-        for (const char *name : uac::mainFocusOrder())
-            expected << QString::fromLatin1(name);
         QCOMPARE(order, expected);
     }
 
@@ -424,14 +421,16 @@ private slots:
         // A folder whose name the path box lets the operator type (no "_" or "-").
         QTemporaryDir typeable(QDir::tempPath() + QStringLiteral("/uacXXXXXX"));
         const QString logs = typeable.path();
+        if (!std::all_of(logs.begin(), logs.end(),
+                [](QChar c) { return uac::pathKeyAction(c.unicode()) == uac::KeyAction::Pass; }))
+            QSKIP("the temporary folder's path holds characters the path box does not take");
         QLineEdit *box = control("destfile");
         box->setFocus();
         QTRY_VERIFY(box->hasFocus());
         box->clear();
         int sample = 0;
         const auto frame = [&] {
-            m_rs232->incoming = QStringLiteral("!0110,%1,1.5\r").arg(++sample, 4, 10, QLatin1Char('0'));
-            emit m_rs232->dataarrived();
+            m_rs232->deliver(QStringLiteral("!0110,%1,1.5\r").arg(++sample, 4, 10, QLatin1Char('0')));
         };
         for (const QChar c : logs + QStringLiteral("/Run")) {
             QTest::keyClick(box, c.toLatin1());
@@ -455,18 +454,15 @@ private slots:
         QLineEdit *box = control("destfile");
         box->setText(m_dir->filePath(QStringLiteral("missing/log")));
         m_window->confirmPath();
-        for (const char *frame : { "!0110,0001,1.0\r", "!0110,0002,2.0\r" }) {
-            m_rs232->incoming = QString::fromLatin1(frame);
-            emit m_rs232->dataarrived();
-        }
+        for (const char *frame : { "!0110,0001,1.0\r", "!0110,0002,2.0\r" })
+            m_rs232->deliver(QString::fromLatin1(frame));
         QCOMPARE(m_window->dataLog().waiting().size(), 2);
         QVERIFY(control("statusbox")->text().startsWith(QStringLiteral("Log not written (2 waiting)")));
         QCOMPARE(control("statusbox")->toolTip(), control("statusbox")->text());
 
         const QString good = m_dir->filePath(QStringLiteral("good"));
         box->setText(good); // typed, not yet confirmed
-        m_rs232->incoming = QStringLiteral("!0110,0003,3.0\r");
-        emit m_rs232->dataarrived();
+        m_rs232->deliver(QStringLiteral("!0110,0003,3.0\r"));
         QVERIFY(!QFile::exists(good + QStringLiteral(".csv")));
         QCOMPARE(m_window->dataLog().waiting().size(), 3);
 
@@ -483,8 +479,7 @@ private slots:
         choosePort(1);
         control("destfile")->setText(m_dir->filePath(QStringLiteral("missing/log")));
         m_window->confirmPath();
-        m_rs232->incoming = QStringLiteral("!0110,0001,1.0\r");
-        emit m_rs232->dataarrived();
+        m_rs232->deliver(QStringLiteral("!0110,0001,1.0\r"));
         QVERIFY(m_window->close());
         const QString rescueFolder = home() + QStringLiteral("/.local/share/uacurrent");
         const QStringList rescued = QDir(rescueFolder).entryList(QDir::Files);
@@ -503,8 +498,7 @@ private slots:
         makeWindow();
         QVERIFY2(control("statusbox")->text().contains(QStringLiteral("NUL")), qPrintable(control("statusbox")->text()));
         choosePort(1);
-        m_rs232->incoming = QStringLiteral("!0110,0001,1.0\r");
-        emit m_rs232->dataarrived();
+        m_rs232->deliver(QStringLiteral("!0110,0001,1.0\r"));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("cut"))));
         QCOMPARE(m_window->dataLog().waiting().size(), 1);
     }
@@ -546,8 +540,7 @@ private slots:
         makeWindow();
         choosePort(1);
         m_window->setStatus(QStringLiteral("kept"));
-        m_rs232->incoming = QStringLiteral("!0110,00FF,50.0\r");
-        emit m_rs232->dataarrived();
+        m_rs232->deliver(QStringLiteral("!0110,00FF,50.0\r"));
         QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
         QCOMPARE(control("adc(0)")->palette().color(QPalette::Base), QColor(255, 0, 0));
 
@@ -714,8 +707,7 @@ private slots:
         makeWindow();
         choosePort(1);
         control<QCheckBox>("beepenable")->setChecked(true);
-        m_rs232->incoming = QStringLiteral("zz!0110,1A2B,12.3456\r!0110,00FF,40.0006\r");
-        emit m_rs232->dataarrived();
+        m_rs232->deliver(QStringLiteral("zz!0110,1A2B,12.3456\r!0110,00FF,40.0006\r"));
         QCOMPARE(control("adc(0)")->text(), QStringLiteral("12.346"));
         QCOMPARE(control("adc(0)")->palette().color(QPalette::Base), QColor(0, 255, 0));
         emit m_rs232->dataarrived();

@@ -60,8 +60,7 @@ class TestMonitorWindow : public QObject
     void receive(const QStringList &currents)
     {
         for (const QString &current : currents) {
-            m_rs232->incoming = QStringLiteral("!0110,1A2B,") + current + u'\r';
-            emit m_rs232->dataarrived();
+            m_rs232->deliver(QStringLiteral("!0110,1A2B,") + current + u'\r');
         }
     }
 

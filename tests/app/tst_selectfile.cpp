@@ -508,10 +508,11 @@ void TestSelectFile::modalKeys()
         doubleClickFile("report.csv");
         auto *target = m_window->findChild<QPushButton *>(button);
         target->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), target);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
-                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        if (m_window->isVisible()) // the key was ignored: end the wait so the test can fail
+        // No early return from here: the caller waits in exec() until the window is done.
+        if (QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (m_window->isVisible()) // no focus, or the key was ignored: end the wait so the test can fail
             m_window->done(-1);
     });
     QTEST(m_window->exec(), "result");

@@ -1,4 +1,5 @@
 #include "app/settingsfile.h"
+#include "../support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,14 +8,9 @@
 #include <unistd.h>
 
 using namespace uac;
+using uac::test::readFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {

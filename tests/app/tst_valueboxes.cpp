@@ -23,12 +23,6 @@ class TestValueBoxes : public QObject
 
     QLineEdit *box(const QString &name) { return m_window->findChild<QLineEdit *>(name); }
 
-    void receive(const QString &frame)
-    {
-        m_rs232->incoming = frame;
-        emit m_rs232->dataarrived();
-    }
-
     // What the operator sees: the first character at the box's left edge and the last at its
     // right edge. A text cut on the left shows a later character first.
     static QString visibleEnds(QLineEdit *box)
@@ -74,7 +68,7 @@ private slots:
     {
         QFETCH(QString, frame);
         QFETCH(QString, name);
-        receive(frame);
+        m_rs232->deliver(frame);
         QLineEdit *shown = box(name);
         QTEST(shown->text(), "text");
         QTRY_COMPARE(visibleEnds(shown), whole(shown));
@@ -85,7 +79,7 @@ private slots:
         m_window->setCount(0, QStringLiteral("9999998"));
         m_window->setCount(2, QStringLiteral("9999998"));
         m_window->setTlimit(QStringLiteral("40.000"));
-        receive(QStringLiteral("!xx10,0001,99\r"));
+        m_rs232->deliver(QStringLiteral("!xx10,0001,99\r"));
         for (const char *name : { "countbox(0)", "countbox(2)" }) {
             QLineEdit *count = box(QString::fromLatin1(name));
             QCOMPARE(count->text(), QStringLiteral("9999999"));

@@ -2,6 +2,7 @@
 #include "devsim.h"
 #include "link/serialportcontroller.h"
 #include "util/messages.h"
+#include "testfiles.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using uac::MainWindow;
+using uac::test::readFile;
 using uac::test::DevSim;
 
 // The program's receive and command paths against the simulated device on a real
@@ -29,12 +31,6 @@ class TestEndToEnd : public QObject
     QString frameLog() const { return m_dir->filePath(QStringLiteral("frames.txt")); }
 
     QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // What the program must have logged: the simulator's record with CR LF line ends.
     QByteArray expectedLog() const

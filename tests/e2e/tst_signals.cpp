@@ -1,6 +1,7 @@
 // The real program, ended by the system while the simulated device streams: every frame that
 // reached it is handled and logged, nothing waiting is lost, and it exits 0.
 #include "devsim.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,7 @@
 #include <csignal>
 
 using uac::test::DevSim;
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using uac::test::readFile;
 
 class TestSignals : public QObject
 {
@@ -59,15 +51,21 @@ class TestSignals : public QObject
     }
 
     // Frames one at a time until the program logs one: then its port is open. Returns that
-    // first logged line, or an empty text.
+    // first logged line once every frame sent after it is logged too, or an empty text.
     QByteArray waitUntilStreaming(const QString &logFile)
     {
-        for (int tries = 0; tries < 100 && readFile(logFile).isEmpty(); ++tries) {
+        for (int tries = 0; tries < 200 && readFile(logFile, {}).isEmpty(); ++tries) {
             m_sim->command(QStringLiteral("frames 1"));
             QTest::qWait(50);
         }
         const QByteArray logged = readFile(logFile);
-        return logged.left(logged.indexOf('\n') + 1);
+        const QByteArray first = logged.left(logged.indexOf('\n') + 1);
+        if (first.isEmpty() || m_sim->command(QStringLiteral("wait-drained")) != u"drained")
+            return {};
+        // A frame sent just before the first line showed may still be on its way.
+        const bool caughtUp = QTest::qWaitFor(
+            [&] { return readFile(logFile) == framesSince(first); }, 10000);
+        return caughtUp ? first : QByteArray();
     }
 
     // The simulator's record, in the log's format, from `firstLine` on.

@@ -65,6 +65,14 @@ public:
         return QStringLiteral("/dev/fake/") + name;
     }
 
+    // `text` arrives from the device: it is handed over as the real control does, at the next
+    // inputtext() after dataarrived().
+    void deliver(const QString &text)
+    {
+        incoming = text;
+        emit dataarrived();
+    }
+
     // The calls that opened a port, e.g. "open COM3 9600,n,8,1".
     QStringList opens() const { return calls.filter(QStringLiteral("open ")); }
 };

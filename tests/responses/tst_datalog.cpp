@@ -1,4 +1,5 @@
 #include "responses/datalog.h"
+#include "../support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,9 @@
 #include <unistd.h>
 
 using uac::DataLog;
+using uac::test::readFile;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // A file system that is full beyond `bytes` for files this process writes, as long as the
 // object lives: writes past it are cut short, then fail, as on a full disk.
@@ -59,13 +55,13 @@ private slots:
         {
             const FullBeyond full(20); // room for the first line and 5 bytes of the next
             QVERIFY(!data.append(log, QStringLiteral("0x0F6D,39.483")).isEmpty());
-            QCOMPARE(readAll(log), QByteArray("0x0F6C,39.482\r\n"));
+            QCOMPARE(readFile(log), QByteArray("0x0F6C,39.482\r\n"));
             QVERIFY(!data.append(log, QStringLiteral("0x0F6E,39.484")).isEmpty());
-            QCOMPARE(readAll(log), QByteArray("0x0F6C,39.482\r\n"));
+            QCOMPARE(readFile(log), QByteArray("0x0F6C,39.482\r\n"));
             QCOMPARE(data.waiting().size(), 2);
         }
         QVERIFY(data.append(log, QStringLiteral("0x0F6F,39.485")).isEmpty());
-        QCOMPARE(readAll(log),
+        QCOMPARE(readFile(log),
             QByteArray("0x0F6C,39.482\r\n0x0F6D,39.483\r\n0x0F6E,39.484\r\n0x0F6F,39.485\r\n"));
         QVERIFY(data.waiting().isEmpty());
     }
@@ -135,7 +131,7 @@ private slots:
         const QString saved = data.rescue(path("rescue/deeper"), &failure);
         QVERIFY2(!saved.isEmpty(), qPrintable(failure));
         QVERIFY(QFileInfo(saved).fileName().startsWith(QStringLiteral("unwritten-")));
-        QCOMPARE(readAll(saved),
+        QCOMPARE(readFile(saved),
             QByteArray("0x0001,1.0\r\n0x00FF,\xB5"
                        "2\r\n"));
         QVERIFY(data.waiting().isEmpty());
@@ -143,7 +139,7 @@ private slots:
         data.append(path("missing/log.csv"), QStringLiteral("0x0002,2.0"));
         const QString second = data.rescue(path("rescue/deeper"), &failure);
         QVERIFY(second != saved); // a second rescue in the same second keeps the first
-        QCOMPARE(readAll(saved),
+        QCOMPARE(readFile(saved),
             QByteArray("0x0001,1.0\r\n0x00FF,\xB5"
                        "2\r\n"));
     }

@@ -3,12 +3,14 @@
 #include "responses/receivepath.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
+#include "../support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using uac::DataLog;
+using uac::test::readFile;
 using uac::ReceivePath;
 using uac::test::FakeResponseView;
 
@@ -17,12 +19,6 @@ class TestReceivePath : public QObject
     Q_OBJECT
 
     int m_beeps = 0;
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
 
 private slots:
     void initTestCase()
@@ -186,6 +182,12 @@ private slots:
         QTest::newRow("fourth field ignored") << "xx10,12AB,1.5,77" << "40.000" << "1.500" << "0x12AB" << "green" << "1" << "0" << QByteArray("0x12AB,1.5\r\n") << "";
         QTest::newRow("limit typed half way") << "xx10,0001,5" << "4." << "5.000" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001,5\r\n") << "";
         QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\x01,7.25") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\x01") << "green" << "1" << "0" << QByteArray("0x\xE9\x01,7.25\r\n") << "";
+        // Whole decimal numbers in every form the device may send.
+        QTest::newRow("leading blanks") << "xx10,0001,  12.5" << "40.000" << "12.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,  12.5\r\n") << "";
+        QTest::newRow("leading tab") << "xx10,0001,\t3" << "40.000" << "3.000" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,\t3\r\n") << "";
+        QTest::newRow("plus sign") << "xx10,0001,+1.25" << "40.000" << "1.250" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,+1.25\r\n") << "";
+        QTest::newRow("point first") << "xx10,0001,.5" << "40.000" << "0.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,.5\r\n") << "";
+        QTest::newRow("point last") << "xx10,0001,7." << "40.000" << "7.000" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,7.\r\n") << "";
         QTest::newRow("current beyond any number fails") << "xx10,0001," + QString(400, u'9') << "40.000" << "" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001," + QByteArray(400, '9') + "\r\n") << "";
     }
 
@@ -211,7 +213,7 @@ private slots:
         QTEST(view.colour, "colour");
         QTEST(view.counts[1], "passes");
         QTEST(view.counts[2], "fails");
-        QTEST(readAll(view.path + QStringLiteral(".csv")), "line");
+        QTEST(readFile(view.path + QStringLiteral(".csv")), "line");
         QCOMPARE(m_beeps, 1);
         QTEST(view.status, "status");
     }
@@ -247,35 +249,10 @@ private slots:
         QCOMPARE(view.adc[0], QStringLiteral("---"));
         QCOMPARE(view.adc[1], QStringLiteral("0x0AB0"));
         QCOMPARE(view.colour, QStringLiteral("red"));
-        QCOMPARE(readAll(view.path + QStringLiteral(".csv")), "0x0AB0," + current.toLatin1() + "\r\n");
+        QCOMPARE(readFile(view.path + QStringLiteral(".csv")), "0x0AB0," + current.toLatin1() + "\r\n");
         QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: xx10,0AB0,")), qPrintable(view.status));
         for (const QChar c : view.status)
             QVERIFY2(c.isPrint(), qPrintable(view.status));
-    }
-
-    void readableCurrents_data()
-    {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("leading blanks") << "  12.5" << "12.500";
-        QTest::newRow("leading tab") << "\t3" << "3.000";
-        QTest::newRow("plus sign") << "+1.25" << "1.250";
-        QTest::newRow("point first") << ".5" << "0.500";
-        QTest::newRow("point last") << "7." << "7.000";
-    }
-
-    void readableCurrents()
-    {
-        QFETCH(QString, current);
-        FakeResponseView view;
-        QTemporaryDir dir;
-        view.path = dir.filePath(QStringLiteral("log"));
-        DataLog log;
-        ReceivePath path(view, log, [] {});
-        path.dataarrived(QStringLiteral("!xx10,0001,") + current + QStringLiteral("\r"));
-        QTEST(view.adc[0], "shown");
-        QCOMPARE(view.colour, QStringLiteral("green"));
-        QCOMPARE(view.status, QString());
     }
 
     void countsGoOnFromTheShownText()
@@ -310,7 +287,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("later")));
         path.dataarrived(QStringLiteral("!xx10,0003,3.0\r"));
         QCOMPARE(view.status, QStringLiteral("Log written again: 2 waiting lines saved to ") + view.path + QStringLiteral(".csv"));
-        QCOMPARE(readAll(view.path + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QCOMPARE(readFile(view.path + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
         QVERIFY(log.waiting().isEmpty());
     }
 

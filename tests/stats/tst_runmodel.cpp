@@ -105,9 +105,9 @@ private slots:
     {
         // Values spread ever wider: the bins widen, every value is still counted once, and
         // each one lies in the bin whose bounds hold it.
-        qint64 added = 0;
-        for (int i = 0; i < 5000; ++i, ++added)
-            m_stream.publish(record(added + 1, 40.0 + (i % 2 ? 1 : -1) * i * 0.01));
+        const qint64 added = 5000;
+        for (int i = 0; i < added; ++i)
+            m_stream.publish(record(i + 1, 40.0 + (i % 2 ? 1 : -1) * i * 0.01));
         const uac::RunHistogram &histogram = m_model->histogram();
         QCOMPARE(histogram.total(), added);
         qint64 counted = 0;
