@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 using namespace uac;
@@ -31,8 +32,8 @@ MeasurementRecord measurement(qint64 sample)
     record.currentText = QString::number(record.current, 'f', 3);
     record.reading = QStringLiteral("80001234");
     record.limit = 38.0;
-    record.verdict = record.current > record.limit ? ResponseView::Verdict::Fail
-                                                   : ResponseView::Verdict::Pass;
+    record.verdict
+        = record.current > record.limit ? ResponseView::Verdict::Fail : ResponseView::Verdict::Pass;
     record.monotonicNs = sample * 1562500;
     record.wallMs = QDateTime::currentMSecsSinceEpoch();
     return record;
@@ -48,10 +49,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("The cost of one redraw of the monitor."));
     parser.addHelpOption();
     const QCommandLineOption redrawsOption(QStringLiteral("redraws"),
-        QStringLiteral("redraws to time (default: 100)"), QStringLiteral("count"), QStringLiteral("100"));
+        QStringLiteral("redraws to time (default: 100)"), QStringLiteral("count"),
+        QStringLiteral("100"));
     parser.addOption(redrawsOption);
     parser.process(app);
     const int redraws = parser.value(redrawsOption).toInt();
+    if (redraws <= 0) {
+        std::fprintf(stderr, "uacurrent-bench-redraw: --redraws must be a positive number\n");
+        return 2;
+    }
 
     RunModel model;
     RunEvent opened;

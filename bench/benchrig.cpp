@@ -1,9 +1,11 @@
 #include "benchrig.h"
 
+#include "app/apptexts.h"
 #include "app/mainwindow.h"
 #include "devsim.h"
 #include "link/serialportcontroller.h"
 #include "responses/receivepath.h"
+#include "testfiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,26 +30,23 @@ constexpr int exposeTimeoutMs = 5000;
 // which adds "0x".
 constexpr qint64 frameBytesBeyondLogLine = 5;
 
-QByteArray readAll(const QString &path)
+qint64 clockNs(clockid_t clock)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    timespec now {};
+    ::clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
 }
 
 } // namespace
 
 qint64 monotonicNs()
 {
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return clockNs(CLOCK_MONOTONIC);
 }
 
 qint64 threadCpuNs()
 {
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
+    return clockNs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 qint64 processCpuNs()
@@ -91,6 +90,8 @@ void report(const char *key, double value, int decimals)
 void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int decimals)
 {
     constexpr double nsPerMs = 1e6;
+    if (nanoseconds.empty())
+        nanoseconds.push_back(0); // nothing was timed: report zeros rather than read past the end
     std::sort(nanoseconds.begin(), nanoseconds.end());
     const QByteArray key(name);
     report((key + "_median_ms").constData(), double(nanoseconds[nanoseconds.size() / 2]) / nsPerMs,
@@ -111,8 +112,8 @@ void useOffscreenPlatform()
 
 LogComparison compareLogs(const QString &frameLogPath, const QString &csvPath)
 {
-    const QByteArray frames = readAll(frameLogPath);
-    const QByteArray csv = readAll(csvPath);
+    const QByteArray frames = test::readFile(frameLogPath, {});
+    const QByteArray csv = test::readFile(csvPath, {});
     LogComparison result;
     qsizetype f = 0;
     qsizetype c = 0;
@@ -151,15 +152,14 @@ BenchRig::~BenchRig()
 
 QString BenchRig::logPath() const
 {
-    return m_logPath.isEmpty() ? m_dir.filePath(QStringLiteral("log.csv")) : m_logPath;
+    return m_window->destfile() + apptexts::logSuffix;
 }
 
 void BenchRig::moveLog(const QString &folder)
 {
-    const QString base = QDir(folder).filePath(QStringLiteral("log"));
-    m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))->setText(base);
+    m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
+        ->setText(QDir(folder).filePath(QStringLiteral("log")));
     m_window->confirmPath();
-    m_logPath = base + QStringLiteral(".csv");
 }
 
 QString BenchRig::frameLogPath() const
@@ -194,15 +194,11 @@ bool BenchRig::start(
         *error = QStringLiteral("the window was not shown");
         return false;
     }
-    m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
-        ->setText(m_dir.filePath(QStringLiteral("log")));
-    m_window->confirmPath();
-    QFile log(logPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = QStringLiteral("cannot create the log: ") + log.errorString();
+    moveLog(m_dir.path());
+    if (!QFile::exists(logPath())) {
+        *error = QStringLiteral("the log was not created: ") + logPath();
         return false;
     }
-    log.close();
     if (!reopenPort()) {
         *error = QStringLiteral("COM1 did not open");
         return false;

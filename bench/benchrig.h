@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "link/portcontroller.h"
 
 #include <QString>
@@ -9,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace uac {
 class MainWindow;
@@ -90,7 +89,7 @@ public:
     // countbox(0), the samples counted so far.
     qint64 samples() const;
     // Runs the event loop until samples() reaches target. False when no sample has come for
-    // stallMs; endNs is the time the target was seen (checked every millisecond).
+    // stallMs; endNs is the time the target was seen (looked at every pollMs).
     // pollMs: how often the count is looked at; every look costs the window's thread a wake-up.
     bool waitForSamples(qint64 target, int stallMs, qint64 *endNs = nullptr, int pollMs = 1);
     // Frames the simulator has fully written ("stats"); -1 when it does not answer.
@@ -102,7 +101,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_logPath;
     std::unique_ptr<test::DevSim> m_sim;
     std::unique_ptr<MainWindow> m_window;
 };

@@ -1,6 +1,5 @@
 # The Debian package: `cmake --build build --target package` makes
 # build/uacurrent_<version>_<arch>.deb from what `cmake --install` installs under /usr.
-include(GNUInstallDirs)
 
 set(UAC_PACKAGE_MAINTAINER "uA Current maintainers <maintainers@users.noreply.c-seed-e70a5e80.example>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -10,17 +9,11 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DO
 # SOURCE_DATE_EPOCH, when set, fixes the date, so the same sources make the same package.
 string(TIMESTAMP UAC_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
-find_program(GZIP_PROGRAM gzip REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    COMMAND ${GZIP_PROGRAM} -n -9 -k -f changelog
-    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/packaging
-    VERBATIM)
+uac_gzip(${CMAKE_BINARY_DIR}/packaging/changelog)
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME uacurrent)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "bench tool for a current-measuring test controller on a serial port")

@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+source tools/scripts/setup.sh
+uac_build uacurrent uacurrent-devsim >/dev/null
 program=build/src/app/uacurrent
-simulator=build/tools/devsim/uacurrent-devsim
-[ -x "$program" ] && [ -x "$simulator" ] || cmake --build build --target uacurrent uacurrent-devsim
 
 # A short home folder, so the log path fits its box in the picture; the monitor's remembered
 # place lives there too, so it opens where it opens for a new user.
@@ -19,15 +19,12 @@ shoot() {
     local picture="$1" screen="$2" seconds="$3" rate="$4"
     shift 4
     rm -rf "$work/ports" "$work/.config"
-    mkdir -p "$work/ports"
-    "$simulator" --dir "$work/ports" --port COM1 --rate "$rate" --seed 5 >/dev/null &
-    local simulator_pid=$!
-    for _ in $(seq 50); do [ -e "$work/ports/COM1" ] && break; sleep 0.1; done
+    uac_start_simulator "$work/ports" --rate "$rate" --seed 5 >/dev/null
     HOME="$work" XDG_CONFIG_HOME="$work/.config" UACURRENT_PORTS="$work/ports" \
         xvfb-run -a -s "-screen 0 ${screen}x24" \
         bash -c "\"$program\" $* & sleep $seconds; import -window root \"$work/screen.png\"; kill %1"
-    kill "$simulator_pid" 2>/dev/null || true
-    wait "$simulator_pid" 2>/dev/null || true
+    kill "$uac_simulator_pid" 2>/dev/null || true
+    wait "$uac_simulator_pid" 2>/dev/null || true
     # The virtual display has no window manager: the windows stand alone on black.
     convert "$work/screen.png" -trim +repage "$picture"
     echo "$picture: $(identify -format '%wx%h' "$picture")"

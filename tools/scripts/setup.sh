@@ -1,13 +1,18 @@
 # Shared by ./run and ./test: install what is missing, then configure and build into build/.
 # Sourced, not run.
 
+# What building and running need.
 uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2
-    xvfb xauth dpkg-dev lintian appstream desktop-file-utils man-db gzip file)
+    xvfb xauth gzip)
+# What the tests of the Debian package need besides: only ./test installs these.
+uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file)
 
+# uac_install_missing [PACKAGE...]: installs what is missing of uac_packages and the packages
+# named.
 uac_install_missing() {
     local missing=()
     local pkg
-    for pkg in "${uac_packages[@]}"; do
+    for pkg in "${uac_packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
             || missing+=("$pkg")
     done
@@ -25,4 +30,20 @@ uac_build() {
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build build --parallel "$(nproc)" "${targets[@]}"
+}
+
+# uac_start_simulator FOLDER [ARGUMENT...]: starts the simulated device on COM1 in the port
+# folder FOLDER, in the background (its process in uac_simulator_pid), and waits until the
+# port is there. The arguments go to the simulator.
+uac_start_simulator() {
+    local folder="$1"
+    shift
+    mkdir -p "$folder"
+    build/tools/devsim/uacurrent-devsim --dir "$folder" --port COM1 "$@" &
+    uac_simulator_pid=$!
+    local _
+    for _ in $(seq 50); do
+        [ -e "$folder/COM1" ] && return 0
+        sleep 0.1
+    done
 }
