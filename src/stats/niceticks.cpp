@@ -28,7 +28,7 @@ QString AxisTicks::label(double value) const
     return QString::number(value, 'f', decimals);
 }
 
-AxisTicks niceTicks(double minimum, double maximum, int wanted)
+AxisTicks niceTicks(double minimum, double maximum, int wanted, double smallestStep)
 {
     AxisTicks ticks;
     if (!std::isfinite(minimum) || !std::isfinite(maximum)) {
@@ -44,7 +44,7 @@ AxisTicks niceTicks(double minimum, double maximum, int wanted)
         maximum += half;
     }
     const int intervals = std::max(1, wanted - 1);
-    ticks.step = niceStep((maximum - minimum) / intervals);
+    ticks.step = std::max(niceStep((maximum - minimum) / intervals), smallestStep);
     ticks.low = std::floor(minimum / ticks.step) * ticks.step;
     ticks.high = std::ceil(maximum / ticks.step) * ticks.step;
     ticks.decimals = std::clamp(int(-std::floor(std::log10(ticks.step))), 0, 9);

@@ -17,8 +17,9 @@ struct AxisTicks
     QString label(double value) const;
 };
 
-// About `wanted` ticks covering [minimum, maximum]. An empty or single-value range is widened
-// around its value so the axis still has room.
-AxisTicks niceTicks(double minimum, double maximum, int wanted);
+// About `wanted` ticks covering [minimum, maximum], at least `smallestStep` apart (1 for
+// counts and sample numbers, which have no fractions). An empty or single-value range is
+// widened around its value so the axis still has room.
+AxisTicks niceTicks(double minimum, double maximum, int wanted, double smallestStep = 0.0);
 
 } // namespace uac

@@ -1,5 +1,7 @@
 #include "stats/runhistogram.h"
 
+#include "util/numbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,8 +25,8 @@ void RunHistogram::add(double current)
 {
     if (!std::isfinite(current))
         return;
-    const qint64 value = qint64(
-        std::llround(std::clamp(current * 1000.0, -largestThousandths, largestThousandths)));
+    const qint64 value = qint64(std::llround(
+        std::clamp(current * thousandthsPerMicroamp, -largestThousandths, largestThousandths)));
     if (m_total == 0) {
         m_width = 1;
         m_origin = value - binCount / 2;
@@ -61,12 +63,12 @@ void RunHistogram::widenToHold(qint64 value)
 
 double RunHistogram::binWidth() const
 {
-    return double(m_width) / 1000.0;
+    return double(m_width) / thousandthsPerMicroamp;
 }
 
 double RunHistogram::lowerBound(int bin) const
 {
-    return double(m_origin + bin * m_width) / 1000.0;
+    return double(m_origin + bin * m_width) / thousandthsPerMicroamp;
 }
 
 std::optional<int> RunHistogram::firstUsed() const

@@ -139,18 +139,21 @@ private slots:
     {
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("smallestStep");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("currents around the limit") << 38.2 << 40.0 << QStringList { "38.0", "38.5", "39.0", "39.5", "40.0" };
-        QTest::newRow("wide range") << 0.0 << 97.0 << QStringList { "0", "20", "40", "60", "80", "100" };
-        QTest::newRow("a flat series gets a band") << 40.0 << 40.0 << QStringList { "39.96", "39.98", "40.00", "40.02", "40.04" };
-        QTest::newRow("across zero") << -0.7 << 0.3 << QStringList { "-0.8", "-0.6", "-0.4", "-0.2", "0.0", "0.2", "0.4" };
+        QTest::newRow("currents around the limit") << 38.2 << 40.0 << 0.0 << QStringList { "38.0", "38.5", "39.0", "39.5", "40.0" };
+        QTest::newRow("wide range") << 0.0 << 97.0 << 0.0 << QStringList { "0", "20", "40", "60", "80", "100" };
+        QTest::newRow("a flat series gets a band") << 40.0 << 40.0 << 0.0 << QStringList { "39.96", "39.98", "40.00", "40.02", "40.04" };
+        QTest::newRow("across zero") << -0.7 << 0.3 << 0.0 << QStringList { "-0.8", "-0.6", "-0.4", "-0.2", "0.0", "0.2", "0.4" };
+        QTest::newRow("counts have no fractions") << 0.0 << 2.0 << 1.0 << QStringList { "0", "1", "2" };
     }
 
     void niceTicks()
     {
         QFETCH(double, minimum);
         QFETCH(double, maximum);
-        const uac::AxisTicks ticks = uac::niceTicks(minimum, maximum, 6);
+        QFETCH(double, smallestStep);
+        const uac::AxisTicks ticks = uac::niceTicks(minimum, maximum, 6, smallestStep);
         QStringList labels;
         for (const double value : ticks.values)
             labels << ticks.label(value);

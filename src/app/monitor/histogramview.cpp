@@ -64,10 +64,9 @@ void HistogramView::paintEvent(QPaintEvent *)
     }
     const AxisTicks xTicks = niceTicks(low, high, wantedTicks);
     const qint64 most = *std::max_element(bars.begin(), bars.end());
-    AxisTicks yTicks = niceTicks(0.0, double(most), wantedTicks);
-    yTicks.step = std::max(1.0, yTicks.step);
+    const AxisTicks yTicks = niceTicks(0.0, double(most), wantedTicks, 1.0);
 
-    int labelWidth = metrics.horizontalAdvance(QString::number(qint64(yTicks.high)));
+    const int labelWidth = metrics.horizontalAdvance(yTicks.label(yTicks.high));
     const QRect plot = rect().adjusted(labelWidth + 2 * tickLength + 4, metrics.height() + 4,
         -metrics.horizontalAdvance(xTicks.label(xTicks.high)) / 2 - 4, -(2 * metrics.height() + 6));
     if (plot.width() < 20 || plot.height() < 20)
@@ -80,7 +79,7 @@ void HistogramView::paintEvent(QPaintEvent *)
     };
 
     painter.setPen(monitorcolours::grid);
-    for (double value = yTicks.low; value <= yTicks.high + 1e-9; value += yTicks.step)
+    for (const double value : yTicks.values)
         painter.drawLine(QPointF(plot.left(), yOf(value)), QPointF(plot.right(), yOf(value)));
 
     for (size_t i = 0; i < bars.size(); ++i) {
@@ -106,12 +105,12 @@ void HistogramView::paintEvent(QPaintEvent *)
     }
 
     painter.setPen(palette().color(QPalette::WindowText));
-    for (double value = yTicks.low; value <= yTicks.high + 1e-9; value += yTicks.step) {
+    for (const double value : yTicks.values) {
         const double y = yOf(value);
         painter.drawLine(QPointF(plot.left() - tickLength, y), QPointF(plot.left(), y));
         painter.drawText(
             QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3, metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, QString::number(qint64(std::llround(value))));
+            Qt::AlignRight | Qt::AlignVCenter, yTicks.label(value));
     }
     for (const double value : xTicks.values) {
         const double x = xOf(value);

@@ -116,8 +116,7 @@ void StripChart::paintEvent(QPaintEvent *)
     const qint64 firstSample = size > first ? availableAt(first).sample : 1;
     const double xLow = double(firstSample);
     const double xHigh = double(firstSample + std::max<qint64>(1, m_shownCount - 1));
-    AxisTicks xTicks = niceTicks(xLow, xHigh, wantedTicks);
-    xTicks.step = std::max(1.0, xTicks.step);
+    const AxisTicks xTicks = niceTicks(xLow, xHigh, wantedTicks, 1.0);
 
     int labelWidth = 0;
     for (const double value : yTicks.values)
@@ -147,11 +146,13 @@ void StripChart::paintEvent(QPaintEvent *)
             QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3, metrics.height()),
             Qt::AlignRight | Qt::AlignVCenter, label);
     }
-    for (double value = std::ceil(xLow / xTicks.step) * xTicks.step; value <= xHigh + 1e-9;
-         value += xTicks.step) {
+    for (const double value : xTicks.values) {
+        // The axis spans exactly the samples shown: ticks rounded beyond them are left out.
+        if (value < xLow - 1e-9 || value > xHigh + 1e-9)
+            continue;
         const double x = xOf(value);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLength));
-        const QString label = QString::number(qint64(std::llround(value)));
+        const QString label = xTicks.label(value);
         const int width = metrics.horizontalAdvance(label);
         painter.drawText(
             QPointF(x - width / 2.0, plot.bottom() + tickLength + metrics.ascent() + 2), label);
