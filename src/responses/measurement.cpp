@@ -4,6 +4,7 @@
 #include "responses/measurementstream.h"
 #include "responses/responsetexts.h"
 #include "responses/responseview.h"
+#include "util/controlchars.h"
 #include "util/getfield.h"
 #include "util/messages.h"
 #include "util/numbers.h"
@@ -32,27 +33,22 @@ qint64 countUp(ResponseView &view, int index)
     return count;
 }
 
-// The body as the status line can show it: control and other unprintable characters left out.
-QString printable(const QString &body)
-{
-    QString shown;
-    shown.reserve(body.size());
-    for (const QChar c : body) {
-        if (c.isPrint())
-            shown += c;
-    }
-    return shown;
-}
-
 } // namespace
 
 void evaluateMeasurement(
     const QString &body, ResponseView &view, DataLog &log, MeasurementStream *stream)
 {
-    const QString reading = field(body, 2);
-    const QString current = field(body, 3);
+    const QString readingReceived = field(body, 2);
+    const QString currentReceived = field(body, 3);
+    // A control character inside a field (a line feed above all) would make one frame two
+    // lines of the log, the second shaped like a real measurement. Such a frame was damaged on
+    // the way: it is a failure to measure, and its fields are written with "?" in their place.
+    const bool damaged
+        = holdsControlCharacter(readingReceived) || holdsControlCharacter(currentReceived);
+    const QString reading = damaged ? controlsMarked(readingReceived) : readingReceived;
+    const QString current = damaged ? controlsMarked(currentReceived) : currentReceived;
     // A current that is not a number is a failure to measure, never a part that passed.
-    const bool readable = isWholeDecimal(current);
+    const bool readable = !damaged && isWholeDecimal(current);
 
     const qint64 sample = countUp(view, Samples);
 

@@ -17,6 +17,8 @@ constexpr int processIndex = 255;
 // Reset reports that may wait in a yield at once, each nested in the one before.
 constexpr int maxNestedResets = 64;
 const QString startDelimiter = QStringLiteral("!");
+// A limit report's body: two address characters, the code and eight hexadecimal digits.
+constexpr qsizetype limitReportLength = 12;
 
 // Characters 5 to 12 of a body: the eight hexadecimal digits of a limit.
 QString limitDigits(const QString &body)
@@ -32,8 +34,7 @@ ReceivePath::ReceivePath(
     , m_log(log)
     , m_yield(std::move(yield))
     , m_stream(stream)
-{
-}
+{ }
 
 void ReceivePath::clear()
 {
@@ -122,8 +123,16 @@ void ReceivePath::limitEcho(const QString &body)
 
 void ReceivePath::limitRead(const QString &body)
 {
-    const qint32 value = hextolong(limitDigits(body));
-    m_view.setTlimit(formatFixed3(value / thousandthsPerMicroamp));
+    // The limit decides every verdict that follows: a report with one damaged character (a
+    // measurement with a flipped bit, a cut frame) must not set it to whatever its digits
+    // happen to spell. Only the code and exactly eight digits are a limit.
+    const std::optional<qint32> value
+        = body.size() == limitReportLength ? hextolongStrict(limitDigits(body)) : std::nullopt;
+    if (!value) {
+        m_view.setStatus(unreadableLimitReport + printable(body));
+        return;
+    }
+    m_view.setTlimit(formatFixed3(*value / thousandthsPerMicroamp));
     m_view.setStatus(limitReadStatus);
 }
 

@@ -17,6 +17,8 @@ inline const QString limitReadStatus = QStringLiteral("Test limit read from devi
 inline const QString noValue = QStringLiteral("---");
 // Followed by the frame body, printable characters only.
 inline const QString unreadableMeasurement = QStringLiteral("Unreadable measurement: ");
+// Followed by the frame body, printable characters only.
+inline const QString unreadableLimitReport = QStringLiteral("Unreadable limit report: ");
 // %1 lines waiting, %2 the file and the reason.
 inline const QString logNotWritten = QStringLiteral("Log not written (%1 waiting): %2");
 // Why the log was not written, beyond what the system says.
@@ -28,6 +30,7 @@ inline const QString logIsNotFile = QStringLiteral("not a regular file");
 inline const QString logFolderNotMade = QStringLiteral("the folder cannot be made");
 inline const QString logNotCutBack = QStringLiteral("a part of a line may remain");
 // %1 the number of lines that had waited, %2 the file.
-inline const QString logWrittenAgain = QStringLiteral("Log written again: %1 waiting lines saved to %2");
+inline const QString logWrittenAgain
+    = QStringLiteral("Log written again: %1 waiting lines saved to %2");
 
 } // namespace uac

@@ -1,5 +1,7 @@
 #include "util/controlchars.h"
 
+#include <algorithm>
+
 namespace uac {
 
 namespace {
@@ -13,6 +15,11 @@ ControlChars &table()
 QString oneChar(char16_t code)
 {
     return QString(QChar(code));
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
 
 } // namespace
@@ -36,6 +43,32 @@ void initchars()
 const ControlChars &ctl()
 {
     return table();
+}
+
+bool holdsControlCharacter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isControl);
+}
+
+QString controlsMarked(QStringView text)
+{
+    QString marked = text.toString();
+    for (QChar &c : marked) {
+        if (isControl(c))
+            c = u'?';
+    }
+    return marked;
+}
+
+QString printable(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isPrint())
+            shown += c;
+    }
+    return shown;
 }
 
 } // namespace uac

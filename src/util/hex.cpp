@@ -36,6 +36,21 @@ qint32 hextolong(const QString &text)
     return static_cast<qint32>(bits);
 }
 
+std::optional<qint32> hextolongStrict(QStringView text)
+{
+    constexpr qsizetype digits = 8;
+    if (text.size() != digits)
+        return std::nullopt;
+    quint32 bits = 0;
+    for (const QChar c : text) {
+        const int digit = hexDigitValue(c.unicode());
+        if (digit < 0)
+            return std::nullopt;
+        bits = (bits << 4) | quint32(digit);
+    }
+    return static_cast<qint32>(bits);
+}
+
 QString hexpad(double value, int width)
 {
     const double rounded = roundHalfEven(value);

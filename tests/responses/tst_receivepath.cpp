@@ -50,6 +50,14 @@ private slots:
         QTest::newRow("limit read") << "!xx50000186A0\r" << true << "40.000" << "Test limit read from device" << false << 0 << "100.000";
         QTest::newRow("negative limit read") << "!xx50FFFFFC18\r" << false << "40.000" << "Test limit read from device" << false << 0 << "-1.000";
         QTest::newRow("zero limit read is shown as is") << "!xx5000000000\r" << false << "40.000" << "Test limit read from device" << false << 0 << "0.000";
+        // A limit report is the code and eight hexadecimal digits, nothing else: a damaged one
+        // must never become the limit that judges the parts.
+        QTest::newRow("limit report holding a measurement's fields") << "!0150,1A2B,39.871\r" << true << "40.000" << "Unreadable limit report: 0150,1A2B,39.871" << false << 0 << "40.000";
+        QTest::newRow("limit report without digits") << "!0150\r" << false << "40.000" << "Unreadable limit report: 0150" << false << 0 << "40.000";
+        QTest::newRow("limit report with seven digits") << "!xx500186A00\r" << false << "40.000" << "Unreadable limit report: xx500186A00" << false << 0 << "40.000";
+        QTest::newRow("limit report with a character after the digits") << "!xx50000186A0x\r" << false << "40.000" << "Unreadable limit report: xx50000186A0x" << false << 0 << "40.000";
+        QTest::newRow("limit report with a blank among the digits") << "!xx500001 6A0\r" << false << "40.000" << "Unreadable limit report: xx500001 6A0" << false << 0 << "40.000";
+        QTest::newRow("limit report with a control character") << "!xx50000186A\n\r" << false << "40.000" << "Unreadable limit report: xx50000186A" << false << 0 << "40.000";
         QTest::newRow("unknown code") << "!xx99\r" << true << "40.000" << "" << false << 0 << "40.000";
         QTest::newRow("body too short for a code") << "!x\r" << true << "40.000" << "" << false << 0 << "40.000";
         QTest::newRow("measurement clears limitack") << "!xx10,0001,1.0\r" << true << "40.000" << "" << false << 0 << "40.000";
@@ -181,10 +189,9 @@ private slots:
         QTest::newRow("non-numeric current fails") << "xx10,12ab,abc" << "40.000" << "---" << "0x12ab" << "red" << "0" << "1" << QByteArray("0x12ab,abc\r\n") << "Unreadable measurement: xx10,12ab,abc";
         QTest::newRow("fourth field ignored") << "xx10,12AB,1.5,77" << "40.000" << "1.500" << "0x12AB" << "green" << "1" << "0" << QByteArray("0x12AB,1.5\r\n") << "";
         QTest::newRow("limit typed half way") << "xx10,0001,5" << "4." << "5.000" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001,5\r\n") << "";
-        QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\x01,7.25") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\x01") << "green" << "1" << "0" << QByteArray("0x\xE9\x01,7.25\r\n") << "";
+        QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\xFF,7.25") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\xFF") << "green" << "1" << "0" << QByteArray("0x\xE9\xFF,7.25\r\n") << "";
         // Whole decimal numbers in every form the device may send.
         QTest::newRow("leading blanks") << "xx10,0001,  12.5" << "40.000" << "12.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,  12.5\r\n") << "";
-        QTest::newRow("leading tab") << "xx10,0001,\t3" << "40.000" << "3.000" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,\t3\r\n") << "";
         QTest::newRow("plus sign") << "xx10,0001,+1.25" << "40.000" << "1.250" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,+1.25\r\n") << "";
         QTest::newRow("point first") << "xx10,0001,.5" << "40.000" << "0.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,.5\r\n") << "";
         QTest::newRow("point last") << "xx10,0001,7." << "40.000" << "7.000" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,7.\r\n") << "";
@@ -231,7 +238,6 @@ private slots:
         QTest::newRow("unit behind the number") << "7.25 uA";
         QTest::newRow("two points") << "1.2.3";
         QTest::newRow("trailing blank") << "5.0 ";
-        QTest::newRow("control character inside") << QStringLiteral("5.\x01");
     }
 
     void unreadableCurrents()
@@ -251,6 +257,42 @@ private slots:
         QCOMPARE(view.colour, QStringLiteral("red"));
         QCOMPARE(readFile(view.path + QStringLiteral(".csv")), "0x0AB0," + current.toLatin1() + "\r\n");
         QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: xx10,0AB0,")), qPrintable(view.status));
+        for (const QChar c : view.status)
+            QVERIFY2(c.isPrint(), qPrintable(view.status));
+    }
+
+    // A control character in a field is a damaged frame: one frame is still exactly one line
+    // of the log, with "?" where the character was, and a failure to measure.
+    void controlCharactersNeverBreakALine_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QByteArray>("line");
+
+        QTest::newRow("line feed forging a second line") << QStringLiteral("0110,000E,99\n0x0000,1.000") << "0x000E" << QByteArray("0x000E,99?0x0000\r\n");
+        QTest::newRow("line feed in the reading") << QStringLiteral("xx10,00\n0E,1.5") << "0x00?0E" << QByteArray("0x00?0E,1.5\r\n");
+        QTest::newRow("NUL in the current") << QStringLiteral("xx10,0001,1") + QChar(0) + QStringLiteral(".5") << "0x0001" << QByteArray("0x0001,1?.5\r\n");
+        QTest::newRow("DEL in the reading") << QStringLiteral("xx10,00\x7f" "1,2.5") << "0x00?1" << QByteArray("0x00?1,2.5\r\n");
+        QTest::newRow("tab before the current") << QStringLiteral("xx10,0001,\t3") << "0x0001" << QByteArray("0x0001,?3\r\n");
+        QTest::newRow("other control character") << QStringLiteral("xx10,0AB0,5.\x01") << "0x0AB0" << QByteArray("0x0AB0,5.?\r\n");
+    }
+
+    void controlCharactersNeverBreakALine()
+    {
+        QFETCH(QString, body);
+        FakeResponseView view;
+        QTemporaryDir dir;
+        view.path = dir.filePath(QStringLiteral("log"));
+        DataLog log;
+        ReceivePath path(view, log, [] {});
+        path.dataarrived(QStringLiteral("!") + body + QStringLiteral("\r"));
+
+        QCOMPARE(view.counts, (std::array<QString, 3> { QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1") }));
+        QCOMPARE(view.adc[0], QStringLiteral("---"));
+        QTEST(view.adc[1], "reading");
+        QCOMPARE(view.colour, QStringLiteral("red"));
+        QTEST(readFile(view.path + QStringLiteral(".csv")), "line");
+        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: ")), qPrintable(view.status));
         for (const QChar c : view.status)
             QVERIFY2(c.isPrint(), qPrintable(view.status));
     }

@@ -16,6 +16,8 @@ private slots:
     void hextolongReads_data();
     void hextolongReads();
     void hextolongRefusesLongText();
+    void hextolongStrictReads_data();
+    void hextolongStrictReads();
     void hexpadWrites_data();
     void hexpadWrites();
     void hexpadRefuses_data();
@@ -57,6 +59,33 @@ void TstHex::hextolongReads()
 void TstHex::hextolongRefusesLongText()
 {
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, hextolong(QStringLiteral("0").repeated(32768)));
+}
+
+void TstHex::hextolongStrictReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<qint32>>("value");
+
+    const std::optional<qint32> none;
+    QTest::newRow("limit payload") << QStringLiteral("00009C40") << std::optional<qint32>(40000);
+    QTest::newRow("lower case, negative") << QStringLiteral("ffffffff") << std::optional<qint32>(-1);
+    QTest::newRow("smallest") << QStringLiteral("80000000") << std::optional<qint32>(INT_MIN);
+    QTest::newRow("a measurement's fields") << QStringLiteral("1A2B,39.") << none;
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("four digits") << QStringLiteral("0150") << none;
+    QTest::newRow("nine digits") << QStringLiteral("0FFFFFFFF") << none;
+    QTest::newRow("0x prefix") << QStringLiteral("0x009C40") << none;
+    QTest::newRow("a blank inside") << QStringLiteral("0000 C40") << none;
+    QTest::newRow("a letter past F") << QStringLiteral("00009C4G") << none;
+    QTest::newRow("a sign") << QStringLiteral("+0009C40") << none;
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF10\uFF10\uFF10\uFF10\uFF19\uFF23\uFF14\uFF10") << none;
+}
+
+void TstHex::hextolongStrictReads()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<qint32>, value);
+    QCOMPARE(hextolongStrict(text), value);
 }
 
 void TstHex::hexpadWrites_data()
