@@ -12,8 +12,8 @@ class ResponseView;
 // raw reading, judges the current (rounded as shown) against the limit, colours and counts
 // the verdict, appends the log line and beeps when asked to. A current that is not a number,
 // or a frame with a control character in its reading or current, is a failure to measure: it
-// fails and shows no value. Then the measurement goes to the
-// stream's observers, when there is a stream.
+// fails and shows no value. Then the measurement goes to the stream's observers, when there
+// is a stream.
 void evaluateMeasurement(
     const QString &body, ResponseView &view, DataLog &log, MeasurementStream *stream = nullptr);
 
