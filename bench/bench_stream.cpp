@@ -97,7 +97,7 @@ int reportLogs(BenchRig &rig, qint64 wallNs)
     report("frames_per_s", framesPerSecond, 0);
     report("line_rate_ratio", framesPerSecond / lineRateFrames(bytesPerFrame), 1);
     report("frames_waiting", qint64(rig.framesWaiting()));
-    report("lines_unwritten", qint64(rig.window().dataLog().waiting().size()));
+    report("lines_unwritten", qint64(rig.window().dataLog().waitingCount()));
     report("peak_rss_kb", peakRss);
     return sent == logs.logged && logs.firstMismatch < 0 && rig.framesWaiting() == 0 ? 0 : 1;
 }

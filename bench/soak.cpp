@@ -237,7 +237,7 @@ int main(int argc, char *argv[])
             runFor(stretchMs / 3);
             disk.fill();
             runFor(stretchMs / 3);
-            mostWaiting = qMax(mostWaiting, rig.window().dataLog().waiting().size());
+            mostWaiting = qMax(mostWaiting, rig.window().dataLog().waitingCount());
             disk.free();
             runFor(stretchMs - 2 * (stretchMs / 3));
         } else {
@@ -315,7 +315,7 @@ int main(int argc, char *argv[])
         say("disk filled %lld times; most lines waiting for room: %lld\n", disk.fills(),
             mostWaiting);
     const bool ok = healthy && lost == 0 && mismatches == 0 && frames.size() == sent
-        && rig.framesWaiting() == 0 && rig.window().dataLog().waiting().isEmpty()
+        && rig.framesWaiting() == 0 && rig.window().dataLog().waitingCount() == 0
         && (!fullDisk || mostWaiting > 0);
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;

@@ -108,7 +108,7 @@ void MainWindow::confirmPath()
         m_destfile->setText(defaultLogPath());
     m_logPath = m_destfile->text();
     const QString path = m_logPath + apptexts::logSuffix;
-    const qsizetype waited = m_log.waiting().size();
+    const qsizetype waited = m_log.waitingCount();
     QString failure = touchFile(path);
     if (failure.isEmpty())
         failure = m_log.flush(path);

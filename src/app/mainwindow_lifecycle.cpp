@@ -80,7 +80,7 @@ QString MainWindow::saveWaitingLines()
     const QString logFile = m_logPath + apptexts::logSuffix;
     if (m_log.flush(logFile).isEmpty())
         return QString();
-    const qsizetype count = m_log.waiting().size();
+    const qsizetype count = m_log.waitingCount();
     QString failure;
     const QString rescued
         = m_log.rescue(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,10 +35,57 @@ QString kindOf(mode_t mode)
     return logIsNotFile;
 }
 
-// The log file, opened for one append. Plain POSIX calls: the log is opened, appended and
-// closed for every measurement, and at full line rate that round trip must cost microseconds.
-// Only a regular file is ever written: a FIFO or a device could block the program for good,
-// so the path is looked at before it is opened, and opened so that it cannot block.
+// Root that follows another user's link in a folder anyone may write can be led to append to
+// any file of the system. The kernel's protected_symlinks rule refuses that; it is kept here
+// too, for systems where that rule is off. Elsewhere links are followed as always.
+enum class LinkRule { Follow, FollowNone, Refuse };
+
+LinkRule linkRule(const QByteArray &name)
+{
+    static const bool root = ::geteuid() == 0;
+    if (!root)
+        return LinkRule::Follow;
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".")
+        : slash == 0                    ? QByteArray("/")
+                                        : name.left(slash);
+    struct stat folderInfo
+    {
+    };
+    if (::stat(folder.constData(), &folderInfo) != 0 || !(folderInfo.st_mode & S_IWOTH))
+        return LinkRule::Follow;
+    struct stat link
+    {
+    };
+    // No link now: none may be put there before the open either.
+    if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return LinkRule::FollowNone;
+    return link.st_uid == ::geteuid() || link.st_uid == folderInfo.st_uid ? LinkRule::Follow
+                                                                          : LinkRule::Refuse;
+}
+
+// Another program holds the log's lock only while it appends: a few milliseconds at most.
+constexpr int lockTries = 50;
+constexpr useconds_t lockPauseMicroseconds = 2000;
+
+bool lockExclusive(int fd)
+{
+    for (int tries = 0; tries < lockTries; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        ::usleep(lockPauseMicroseconds);
+    }
+    errno = EWOULDBLOCK;
+    return false;
+}
+
+// The log file, opened and locked for one append. Plain POSIX calls: the log is opened,
+// appended and closed for every measurement, and at full line rate that round trip must cost
+// microseconds. Only a regular file is ever written: a FIFO or a device could block the
+// program for good, so the path is looked at before it is opened, and opened so that it
+// cannot block.
 class AppendFile
 {
 public:
@@ -55,6 +103,11 @@ public:
             return;
         }
         const QByteArray name = QFile::encodeName(path);
+        const LinkRule rule = linkRule(name);
+        if (rule == LinkRule::Refuse) {
+            m_reason = logLinkOfAnotherUser;
+            return;
+        }
         struct stat info
         {
         };
@@ -63,16 +116,31 @@ public:
             return;
         }
         m_fd = ::open(name.constData(),
-            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY
+                | (rule == LinkRule::FollowNone ? O_NOFOLLOW : 0),
+            0666);
         if (m_fd < 0) {
-            m_reason = systemReason(errno);
+            m_reason = errno == ELOOP && rule == LinkRule::FollowNone ? logLinkOfAnotherUser
+                                                                      : systemReason(errno);
             return;
         }
         // Whatever the path named when it was looked at, only a regular file is written.
-        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            m_reason = kindOf(info.st_mode);
-            ::close(m_fd);
-            m_fd = -1;
+        if (::fstat(m_fd, &info) != 0) {
+            failOpen(systemReason(errno));
+            return;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            failOpen(kindOf(info.st_mode));
+            return;
+        }
+        if (!lockExclusive(m_fd)) {
+            failOpen(errno == EWOULDBLOCK ? logLocked : systemReason(errno));
+            return;
+        }
+        // Read under the lock: the size another program's append left is the one to cut
+        // back to.
+        if (::fstat(m_fd, &info) != 0) {
+            failOpen(systemReason(errno));
             return;
         }
         m_sizeBefore = info.st_size;
@@ -88,9 +156,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     off_t sizeBefore() const { return m_sizeBefore; }
 
-    // All of `bytes` or nothing: after a short or failed write the file is cut back to the
-    // size it had, so no part of a line stays behind to be written again later.
-    bool appendWhole(const QByteArray &bytes)
+    // Appends as many of the lines in `bytes` as the file takes, oldest first, and returns
+    // how many bytes of whole lines it holds now; `lengths` are the lines' lengths in order.
+    // After a short or failed write the file is cut back to the end of the last whole line,
+    // so no part of a line stays behind to be written again later.
+    qsizetype appendLines(const QByteArray &bytes, const std::deque<qsizetype> &lengths)
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -99,13 +169,23 @@ public:
                 continue;
             if (n <= 0) {
                 m_reason = systemReason(n < 0 ? errno : EIO);
-                if (done > 0 && ::ftruncate(m_fd, m_sizeBefore) != 0)
-                    m_reason += QStringLiteral(" (") + logNotCutBack + u')';
-                return false;
+                break;
             }
             done += n;
         }
-        return true;
+        if (done == bytes.size())
+            return done;
+        qsizetype whole = 0;
+        for (const qsizetype length : lengths) {
+            if (whole + length > done)
+                break;
+            whole += length;
+        }
+        if (whole < done && ::ftruncate(m_fd, m_sizeBefore + whole) != 0) {
+            m_reason += QStringLiteral(" (") + logNotCutBack + u')';
+            return 0;
+        }
+        return whole;
     }
 
     // A network file system reports a full disk or a lost server only here.
@@ -120,6 +200,8 @@ public:
         return true;
     }
 
+    bool failed() const { return !m_reason.isEmpty(); }
+
     QString reason(const QString &path) const
     {
         QString shown = path;
@@ -128,6 +210,13 @@ public:
     }
 
 private:
+    void failOpen(const QString &reason)
+    {
+        m_reason = reason;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
     int m_fd = -1;
     off_t m_sizeBefore = 0;
     QString m_reason;
@@ -144,31 +233,27 @@ void cutBack(const QString &path, off_t size)
     struct stat info
     {
     };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > size)
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_size > size)
         (void)::ftruncate(fd, size);
     ::close(fd);
-}
-
-QByteArray linesAsBytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
 }
 
 } // namespace
 
 DataLog::~DataLog()
 {
-    for (const QString &line : std::as_const(m_waiting))
-        std::fprintf(
-            stderr, "uacurrent: log line not written: %s\n", line.toLocal8Bit().constData());
+    if (!m_waiting.isEmpty())
+        std::fprintf(stderr, "uacurrent: log lines not written:\n%s",
+            QString::fromLatin1(m_waiting).remove(u'\r').toLocal8Bit().constData());
 }
 
 QString DataLog::append(const QString &path, const QString &line)
 {
-    m_waiting.append(line);
+    const qsizetype before = m_waiting.size();
+    m_waiting += line.toLatin1();
+    m_waiting += "\r\n";
+    m_waitingLengths.push_back(m_waiting.size() - before);
     return write(path);
 }
 
@@ -177,19 +262,30 @@ QString DataLog::flush(const QString &path)
     return m_waiting.isEmpty() ? QString() : write(path);
 }
 
+void DataLog::dropWritten(qsizetype bytes)
+{
+    m_waiting.remove(0, bytes);
+    while (bytes > 0) {
+        bytes -= m_waitingLengths.front();
+        m_waitingLengths.pop_front();
+    }
+}
+
 QString DataLog::write(const QString &path)
 {
     AppendFile file(path, path == m_lastWritten);
     m_lastWritten.clear();
     if (!file.isOpen())
         return file.reason(path);
-    if (!file.appendWhole(linesAsBytes(m_waiting)))
-        return file.reason(path);
+    const qsizetype written = file.appendLines(m_waiting, m_waitingLengths);
+    const bool whole = !file.failed();
     if (!file.close()) {
         cutBack(path, file.sizeBefore());
         return file.reason(path);
     }
-    m_waiting.clear();
+    dropWritten(written);
+    if (!whole)
+        return file.reason(path);
     m_lastWritten = path;
     return QString();
 }
@@ -205,12 +301,12 @@ QString DataLog::rescue(const QString &folder, QString *failure)
     for (int n = 2; QFile::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("unwritten-%1-%2.csv").arg(stamp).arg(n));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(linesAsBytes(m_waiting)) < 0
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_waiting) < 0 || !file.commit()) {
         *failure = path + QStringLiteral(": ") + file.errorString();
         return QString();
     }
     m_waiting.clear();
+    m_waitingLengths.clear();
     return path;
 }
 

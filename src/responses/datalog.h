@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+#include <deque>
 
 namespace uac {
 
 // The CSV data log: one line per measurement, appended with the file opened and closed each
 // time. A line that cannot be written waits and is written, in order, before the next line
-// as soon as the file can be written again. A write is all or nothing: a line is either in
-// the file whole, exactly once, or still waiting.
+// as soon as the file can be written again. No part of a line is ever left in the file: a
+// line is either in it whole, exactly once, or still waiting. While the program writes, it
+// holds an advisory lock (flock) on the file, so two programs sharing one log never join or
+// cut each other's lines.
 class DataLog
 {
 public:
@@ -18,8 +21,8 @@ public:
     ~DataLog();
 
     // Appends the waiting lines and then `line` (each ended by CR LF, one byte per character)
-    // to `path`. Returns an empty text on success, otherwise why the file could not be written;
-    // the lines then wait.
+    // to `path`. Returns an empty text when every line is written, otherwise why the file
+    // could not take them all; the lines it did not take wait, oldest first.
     QString append(const QString &path, const QString &line);
     // Writes the waiting lines, if any; the same result as append().
     QString flush(const QString &path);
@@ -30,15 +33,20 @@ public:
     // then still wait.
     QString rescue(const QString &folder, QString *failure);
 
-    const QStringList &waiting() const { return m_waiting; }
+    qsizetype waitingCount() const { return qsizetype(m_waitingLengths.size()); }
+    // The waiting lines as they will be written, each ended by CR LF.
+    const QByteArray &waitingBytes() const { return m_waiting; }
 
 private:
     QString write(const QString &path);
+    void dropWritten(qsizetype bytes);
 
-    QStringList m_waiting;
+    // Each line is encoded once, when it comes: a backlog of a long full disk costs nothing
+    // per measurement until it can be written.
+    QByteArray m_waiting;
+    std::deque<qsizetype> m_waitingLengths; // of each waiting line in m_waiting, with CR LF
     QString m_lastWritten; // the path of the last append that worked
 };
-
 // Opens `path` for appending and closes it again: creates an empty file where there is none
 // and leaves an existing one as it is. Returns an empty text or the reason of the failure.
 QString touchFile(const QString &path);

@@ -76,10 +76,10 @@ void evaluateMeasurement(
         view.setStatus(unreadableMeasurement + printable(body));
 
     const QString logPath = view.destfile() + QStringLiteral(".csv");
-    const qsizetype waited = log.waiting().size();
+    const qsizetype waited = log.waitingCount();
     const QString failure = log.append(logPath, QStringLiteral("0x") + reading + u',' + current);
     if (!failure.isEmpty())
-        view.setStatus(logNotWritten.arg(log.waiting().size()).arg(failure));
+        view.setStatus(logNotWritten.arg(log.waitingCount()).arg(failure));
     else if (waited > 0)
         view.setStatus(logWrittenAgain.arg(waited).arg(logPath));
 

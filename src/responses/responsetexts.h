@@ -28,6 +28,9 @@ inline const QString logIsPipe = QStringLiteral("a pipe (FIFO), not a regular fi
 inline const QString logIsDevice = QStringLiteral("a device, not a regular file");
 inline const QString logIsNotFile = QStringLiteral("not a regular file");
 inline const QString logFolderNotMade = QStringLiteral("the folder cannot be made");
+inline const QString logLinkOfAnotherUser
+    = QStringLiteral("a link of another user in a folder open to all, not followed as root");
+inline const QString logLocked = QStringLiteral("another program holds the file's lock");
 inline const QString logNotCutBack = QStringLiteral("a part of a line may remain");
 // %1 the number of lines that had waited, %2 the file.
 inline const QString logWrittenAgain

@@ -456,7 +456,7 @@ private slots:
         m_window->confirmPath();
         for (const char *frame : { "!0110,0001,1.0\r", "!0110,0002,2.0\r" })
             m_rs232->deliver(QString::fromLatin1(frame));
-        QCOMPARE(m_window->dataLog().waiting().size(), 2);
+        QCOMPARE(m_window->dataLog().waitingCount(), 2);
         QVERIFY(control("statusbox")->text().startsWith(QStringLiteral("Log not written (2 waiting)")));
         QCOMPARE(control("statusbox")->toolTip(), control("statusbox")->text());
 
@@ -464,7 +464,7 @@ private slots:
         box->setText(good); // typed, not yet confirmed
         m_rs232->deliver(QStringLiteral("!0110,0003,3.0\r"));
         QVERIFY(!QFile::exists(good + QStringLiteral(".csv")));
-        QCOMPARE(m_window->dataLog().waiting().size(), 3);
+        QCOMPARE(m_window->dataLog().waitingCount(), 3);
 
         m_window->confirmPath();
         QCOMPARE(readFile(good + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().startsWith(QStringLiteral("Not everything was saved: 1 measurement lines could not be written")), qPrintable(m_messages.first()));
         QVERIFY(m_messages.first().contains(rescueFolder + u'/' + rescued.first()));
-        QVERIFY(m_window->dataLog().waiting().isEmpty());
+        QCOMPARE(m_window->dataLog().waitingCount(), 0);
     }
 
     // A path with a NUL (a hand-edited settings file) is refused, not cut at the NUL.
@@ -500,7 +500,7 @@ private slots:
         choosePort(1);
         m_rs232->deliver(QStringLiteral("!0110,0001,1.0\r"));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("cut"))));
-        QCOMPARE(m_window->dataLog().waiting().size(), 1);
+        QCOMPARE(m_window->dataLog().waitingCount(), 1);
     }
 
     void pathConfirmation()

@@ -292,7 +292,7 @@ private slots:
                 return;
             largest = qMax(largest, harness.path().rxbuffer().capacity());
         }
-        QVERIFY(harness.log().waiting().isEmpty());
+        QVERIFY(harness.log().waitingCount() == 0);
         QCOMPARE(m_messages, 0);
         if (lacksADelimiter)
             QVERIFY2(largest <= 2 * maxChunk, qPrintable(QString::number(largest)));
@@ -331,7 +331,7 @@ private slots:
 
     // Measurements with garbage between them (never "!" or CR, now and then an orphan CR),
     // NUL and high bytes inside their fields, cut into random pieces: each is logged, in
-    // order, byte for byte.
+    // order, byte for byte but for the NUL, which is logged as "?".
     void framesSurviveAnyChunking()
     {
         QRandomGenerator random(9);
@@ -346,7 +346,7 @@ private slots:
             if (random.bounded(5) == 0)
                 stream += cr;
             stream += frame;
-            expected += "0x" + frame.mid(6, frame.size() - 7) + "\r\n";
+            expected += "0x" + frame.mid(6, frame.size() - 7).replace('\0', '?') + "\r\n";
         }
         qsizetype at = 0;
         const auto nextChunk = [&] {

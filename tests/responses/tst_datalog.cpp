@@ -7,6 +7,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,12 +59,107 @@ private slots:
             QCOMPARE(readFile(log), QByteArray("0x0F6C,39.482\r\n"));
             QVERIFY(!data.append(log, QStringLiteral("0x0F6E,39.484")).isEmpty());
             QCOMPARE(readFile(log), QByteArray("0x0F6C,39.482\r\n"));
-            QCOMPARE(data.waiting().size(), 2);
+            QCOMPARE(data.waitingCount(), 2);
         }
         QVERIFY(data.append(log, QStringLiteral("0x0F6F,39.485")).isEmpty());
         QCOMPARE(readFile(log),
             QByteArray("0x0F6C,39.482\r\n0x0F6D,39.483\r\n0x0F6E,39.484\r\n0x0F6F,39.485\r\n"));
-        QVERIFY(data.waiting().isEmpty());
+        QCOMPARE(data.waitingCount(), 0);
+    }
+
+    // A long full disk leaves a backlog larger than the room that comes back: the lines that
+    // fit are written, whole and oldest first, and the rest wait for more room.
+    void backlogDrainsAsRoomAllows()
+    {
+        const QString log = path("backlog.csv");
+        const auto line = [](int n) { return QStringLiteral("0x%1,39.%2").arg(n, 4, 16, QChar(u'0')).arg(n, 3, 10, QChar(u'0')); };
+        const qsizetype lineBytes = line(0).size() + 2;
+        QByteArray expected;
+        for (int n = 0; n < 13; ++n)
+            expected += line(n).toLatin1() + "\r\n";
+
+        DataLog data;
+        QVERIFY(data.append(log, line(0)).isEmpty());
+        {
+            const FullBeyond full { rlim_t(lineBytes) };
+            for (int n = 1; n <= 10; ++n)
+                QVERIFY(!data.append(log, line(n)).isEmpty());
+            QCOMPARE(data.waitingCount(), 10);
+        }
+        {
+            const FullBeyond full(rlim_t(lineBytes * 4 + lineBytes / 2));
+            QVERIFY(!data.append(log, line(11)).isEmpty());
+            QCOMPARE(readFile(log), expected.left(lineBytes * 4));
+            QCOMPARE(data.waitingCount(), 8);
+        }
+        QVERIFY(data.append(log, line(12)).isEmpty());
+        QCOMPARE(readFile(log), expected);
+        QCOMPARE(data.waitingCount(), 0);
+    }
+
+    // Another program appending to the same log holds its lock: this one's line waits rather
+    // than landing in the middle of that program's write-check-cut.
+    void anotherProgramsLockIsRespected()
+    {
+        const QString log = path("shared.csv");
+        QFile other(log);
+        QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Append));
+        other.write("0xB000,2.000\r\n");
+        other.flush();
+        QCOMPARE(::flock(other.handle(), LOCK_EX), 0);
+
+        DataLog data;
+        const QString failure = data.append(log, QStringLiteral("0xA000,1.000"));
+        QVERIFY2(failure.endsWith(QStringLiteral("another program holds the file's lock")), qPrintable(failure));
+        QCOMPARE(readFile(log), QByteArray("0xB000,2.000\r\n"));
+        QCOMPARE(data.waitingCount(), 1);
+
+        QCOMPARE(::flock(other.handle(), LOCK_UN), 0);
+        QVERIFY(data.append(log, QStringLiteral("0xA001,1.001")).isEmpty());
+        QCOMPARE(readFile(log), QByteArray("0xB000,2.000\r\n0xA000,1.000\r\n0xA001,1.001\r\n"));
+    }
+
+    // Root writing into a folder anyone may write (like /tmp) follows no link that another
+    // user put there; other links are followed as always.
+    void linksInFoldersOpenToAll_data()
+    {
+        QTest::addColumn<bool>("openToAll");
+        QTest::addColumn<bool>("linkOfAnotherUser");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's link in a folder open to all") << true << true << false;
+        QTest::newRow("root's own link in a folder open to all") << true << false << true;
+        QTest::newRow("another user's link in root's folder") << false << true << true;
+    }
+    void linksInFoldersOpenToAll()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root follows links of other users");
+        QFETCH(bool, openToAll);
+        QFETCH(bool, linkOfAnotherUser);
+        const QString folder = path("shared");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), openToAll ? 01777 : 0755) == 0);
+        const QString victim = path("victim");
+        QFile::remove(victim);
+        QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+        const QString link = folder + QStringLiteral("/log.csv");
+        QVERIFY(QFile::link(victim, link));
+        constexpr uid_t nobody = 65534;
+        if (linkOfAnotherUser)
+            QVERIFY(::lchown(QFile::encodeName(link).constData(), nobody, nobody) == 0);
+
+        DataLog data;
+        const QString failure = data.append(link, QStringLiteral("0x0001,1.0"));
+        QFETCH(bool, followed);
+        if (followed) {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(readFile(victim), QByteArray("0x0001,1.0\r\n"));
+        } else {
+            QVERIFY2(failure.contains(QStringLiteral("a link of another user")), qPrintable(failure));
+            QCOMPARE(readFile(victim), QByteArray());
+            QCOMPARE(data.waitingCount(), 1);
+        }
     }
 
     // Only a regular file is ever written, and nothing can make the program wait on the log.
@@ -98,7 +194,7 @@ private slots:
         const QString failure = data.append(target, QStringLiteral("0x0001,1.0"));
         QTEST(failure.section(QStringLiteral(": "), 1), "reason");
         QVERIFY(failure.startsWith(target));
-        QCOMPARE(data.waiting(), QStringList { QStringLiteral("0x0001,1.0") });
+        QCOMPARE(data.waitingBytes(), QByteArray("0x0001,1.0\r\n"));
         QVERIFY(!uac::touchFile(target).isEmpty());
         if (reader >= 0) {
             char byte;
@@ -117,7 +213,7 @@ private slots:
         QVERIFY2(failure.endsWith(QStringLiteral("the path holds a NUL character")),
             qPrintable(failure));
         QVERIFY(!QFile::exists(cut));
-        QCOMPARE(data.waiting().size(), 1);
+        QCOMPARE(data.waitingCount(), 1);
     }
 
     void rescueKeepsTheLines()
@@ -134,7 +230,7 @@ private slots:
         QCOMPARE(readFile(saved),
             QByteArray("0x0001,1.0\r\n0x00FF,\xB5"
                        "2\r\n"));
-        QVERIFY(data.waiting().isEmpty());
+        QCOMPARE(data.waitingCount(), 0);
 
         data.append(path("missing/log.csv"), QStringLiteral("0x0002,2.0"));
         const QString second = data.rescue(path("rescue/deeper"), &failure);
@@ -153,7 +249,7 @@ private slots:
         QString failure;
         QVERIFY(data.rescue(path("plain/rescue"), &failure).isEmpty());
         QVERIFY(!failure.isEmpty());
-        QCOMPARE(data.waiting().size(), 1);
+        QCOMPARE(data.waitingCount(), 1);
     }
 };
 

@@ -324,13 +324,13 @@ private slots:
         QCOMPARE(view.counts[1], QStringLiteral("2"));
         QVERIFY2(view.status.startsWith(QStringLiteral("Log not written (2 waiting): ")), qPrintable(view.status));
         QVERIFY(view.status.contains(QStringLiteral("later/log.csv")));
-        QCOMPARE(log.waiting().size(), 2);
+        QCOMPARE(log.waitingCount(), 2);
 
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("later")));
         path.dataarrived(QStringLiteral("!xx10,0003,3.0\r"));
         QCOMPARE(view.status, QStringLiteral("Log written again: 2 waiting lines saved to ") + view.path + QStringLiteral(".csv"));
         QCOMPARE(readFile(view.path + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
-        QVERIFY(log.waiting().isEmpty());
+        QVERIFY(log.waitingCount() == 0);
     }
 
     void garbageWithoutDelimitersDoesNotPileUp()
