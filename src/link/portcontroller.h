@@ -23,8 +23,8 @@ public:
     virtual void writetext(const QString &text) = 0;
     // Everything received since the previous call, in order; empty when nothing came.
     virtual QString inputtext() = 0;
-    // Takes in what the system holds for the open port now, without waiting; the next
-    // inputtext() hands it over.
+    // Takes in what the system holds for the open port now, and nothing that comes after,
+    // without waiting; the next inputtext() hands it over.
     virtual void readPending() { }
     // 1 while a port is open, 0 otherwise.
     virtual int portstatus() const = 0;

@@ -9,12 +9,17 @@
 #include <QFileInfo>
 #include <grp.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace uac {
 
 namespace {
+
+// More than a terminal's buffers hold between the device and the program (Linux keeps at
+// most 640 KiB for one terminal).
+constexpr qsizetype terminalBufferBytes = 1024 * 1024;
 
 // Qt reports a device the user may not open and one that another program holds (its lock
 // file, or exclusive access) with the same error; the device's own permissions tell which.
@@ -112,8 +117,19 @@ QString SerialPortController::inputtext()
 
 void SerialPortController::readPending()
 {
+    if (!m_port.isOpen())
+        return;
+    // Only what the system can hold for the port now: a device that sends faster than the
+    // program reads would otherwise keep this loop going, and memory growing, for as long as
+    // it sends. The terminal layer reports only the first part of what it holds (FIONREAD
+    // stops at its line buffer), so the rest is bounded by what its buffers can take.
+    int waiting = 0;
+    if (::ioctl(int(m_port.handle()), FIONREAD, &waiting) != 0)
+        waiting = 0;
+    const qsizetype wanted
+        = m_received.size() + m_port.bytesAvailable() + waiting + terminalBufferBytes;
     // Each wait that finds bytes reads them and runs readChunk() through readyRead.
-    while (m_port.isOpen() && m_port.waitForReadyRead(0)) { }
+    while (m_received.size() < wanted && m_port.isOpen() && m_port.waitForReadyRead(0)) { }
 }
 
 int SerialPortController::portstatus() const

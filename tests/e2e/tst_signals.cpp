@@ -8,10 +8,89 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
 
 using uac::test::DevSim;
 using uac::test::readFile;
+
+namespace {
+
+// A device that never pauses: numbered frames written as fast as the terminal takes them, from
+// a thread of its own, until stop() or a minute has passed.
+class Flood
+{
+public:
+    ~Flood() { stop(); }
+
+    // A pseudo-terminal in raw mode, its device linked as `link`.
+    bool open(const QString &link)
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return false;
+        const QByteArray device = ::ptsname(m_master);
+        const int slave = ::open(device.constData(), O_RDWR | O_NOCTTY);
+        termios raw {};
+        const bool made = slave >= 0 && ::tcgetattr(slave, &raw) == 0;
+        if (made) {
+            ::cfmakeraw(&raw);
+            ::tcsetattr(slave, TCSANOW, &raw);
+        }
+        if (slave >= 0)
+            ::close(slave);
+        return made && QFile::link(QString::fromLocal8Bit(device), link);
+    }
+    void start()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+    // The log line of the frame that follows `n` frames.
+    static QByteArray logLine(uint n)
+    {
+        return "0x" + QByteArray::number(n % framesInACycle, 16).rightJustified(8, '0') + ",1.000\r";
+    }
+    static constexpr uint framesInACycle = 100000;
+
+private:
+    void run()
+    {
+        // Made before the first write: the flood never pauses to make more.
+        QByteArray frames;
+        for (uint n = 0; n < framesInACycle; ++n)
+            frames += "!0110," + QByteArray::number(n, 16).rightJustified(8, '0') + ",1.000\r";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        qsizetype at = 0;
+        while (!m_stop && std::chrono::steady_clock::now() < deadline) {
+            pollfd out { m_master, POLLOUT, 0 };
+            if (::poll(&out, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::write(m_master, frames.constData() + at, size_t(frames.size() - at));
+            if (n > 0)
+                at = (at + n) % frames.size();
+        }
+    }
+
+    int m_master = -1;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
 
 class TestSignals : public QObject
 {
@@ -25,7 +104,7 @@ class TestSignals : public QObject
     QString home() const { return m_dir->filePath(QStringLiteral("home")); }
 
     // The program runs from a folder of its own, so its settings file names `logPath`.
-    bool startProgram(const QString &logPath)
+    bool startProgram(const QString &logPath, const QString &port = QStringLiteral("COM1"))
     {
         const QString folder = m_dir->filePath(QStringLiteral("bin"));
         QDir().mkpath(folder);
@@ -46,7 +125,7 @@ class TestSignals : public QObject
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         m_program.setProcessEnvironment(environment);
-        m_program.start(program, QStringList { QStringLiteral("--port"), QStringLiteral("COM1") });
+        m_program.start(program, QStringList { QStringLiteral("--port"), port });
         return m_program.waitForStarted();
     }
 
@@ -121,6 +200,32 @@ private slots:
         QCOMPARE(logged, framesSince(firstSeen));
         QCOMPARE(
             readFile(m_dir->filePath(QStringLiteral("bin/5290.ini"))), logPath.toUtf8() + "\r\n");
+    }
+
+    // A device that sends faster than the program reads: the signal still ends it, after
+    // what had reached it is handled, and every line in the log is a whole frame, in order.
+    void endedDuringAFlood()
+    {
+        Flood flood;
+        QVERIFY(flood.open(m_sim->portFolder() + QStringLiteral("/COM2")));
+        const QString logPath = m_dir->filePath(QStringLiteral("log"));
+        QVERIFY(startProgram(logPath, QStringLiteral("COM2")));
+        flood.start();
+        const QString logFile = logPath + QStringLiteral(".csv");
+        QVERIFY(QTest::qWaitFor([&] { return readFile(logFile, {}).count('\n') > 1000; }, 20000));
+        ::kill(pid_t(m_program.processId()), SIGTERM);
+        const bool ended = m_program.waitForFinished(20000);
+        flood.stop();
+        QVERIFY(ended);
+        QCOMPARE(m_program.exitCode(), 0);
+
+        const QList<QByteArray> lines = readFile(logFile).split('\n');
+        QVERIFY(lines.last().isEmpty());
+        bool ok = false;
+        const uint first = lines.first().mid(2, 8).toUInt(&ok, 16);
+        QVERIFY(ok);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QCOMPARE(lines.at(i), Flood::logLine(first + uint(i)));
     }
 
     // Lines that waited for an unwritable log are saved to the rescue file, and said on
