@@ -12,6 +12,11 @@
 // --full-disk puts the log on a small file system of its own (a tmpfs; mounting it needs
 // root) and, in every period, fills it to the last byte for a while and frees it again, so
 // lines are cut short by a full disk, wait, and are written later.
+//
+// --full-for S keeps that disk full for S seconds in one stretch, without hang-ups, and
+// reports the program's CPU time per frame in each ten seconds of it: the lines that wait
+// must not make a frame dearer as they pile up. Then the disk is freed, and the backlog must
+// drain.
 
 #include "app/mainwindow.h"
 #include "benchrig.h"
@@ -29,8 +34,10 @@
 #include <QDir>
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -41,6 +48,10 @@ namespace {
 
 constexpr int settleTimeoutMs = 10000;
 constexpr int secondsPerMinute = 60;
+constexpr int fullStretchSliceMs = 10000;
+// CPU per frame counts as flat while the dearest slice of a full stretch costs at most this
+// many times the cheapest: scheduling noise, not a cost that grows with the backlog.
+constexpr double flatFactor = 2.0;
 
 // The real port control, counting the frame ends it hands to the window.
 class CountingPortController : public uac::SerialPortController
@@ -176,6 +187,10 @@ int main(int argc, char *argv[])
         { QStringLiteral("full-disk"),
             QStringLiteral(
                 "log to a small tmpfs that is filled and freed in every period (root)") },
+        { QStringLiteral("full-for"),
+            QStringLiteral("log to a small tmpfs that is full for S seconds in one stretch "
+                           "(root); no hang-ups"),
+            QStringLiteral("S") },
     });
     parser.process(app);
     const double minutes = parser.isSet(QStringLiteral("minutes"))
@@ -203,7 +218,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const bool fullDisk = parser.isSet(QStringLiteral("full-disk"));
+    const double fullFor = parser.isSet(QStringLiteral("full-for"))
+        ? parser.value(QStringLiteral("full-for")).toDouble()
+        : 0.0;
+    const bool fullDisk = parser.isSet(QStringLiteral("full-disk")) || fullFor > 0;
     SmallDisk disk;
     if (fullDisk) {
         // Room for the whole run's log: the disk is full only while the filler is there.
@@ -218,8 +236,11 @@ int main(int argc, char *argv[])
     const qint64 totalMs = qint64(minutes * secondsPerMinute * 1000.0);
     const int periodMs = int(period * 1000.0);
     const qint64 rssBefore = procStatusKb("VmRSS");
-    std::printf("soak: %.1f min at %.1f frames/s, hang-up and reconnect every %.0f s\n", minutes,
-        rate, period);
+    if (fullFor > 0)
+        std::printf("soak: the disk full for %.0f s at %.1f frames/s\n", fullFor, rate);
+    else
+        std::printf("soak: %.1f min at %.1f frames/s, hang-up and reconnect every %.0f s\n",
+            minutes, rate, period);
     std::fflush(stdout);
 
     std::vector<Segment> segments;
@@ -228,7 +249,43 @@ int main(int argc, char *argv[])
     qint64 sentBefore = 0;
     qint64 reachedBefore = 0;
     bool healthy = true;
-    for (;;) {
+    bool flat = true;
+    if (fullFor > 0) {
+        // One connection: the stream, the disk full for fullFor seconds, room again, the end.
+        rig.sim().command(QStringLiteral("rate %1").arg(rate, 0, 'f', 3));
+        runFor(fullStretchSliceMs / 2);
+        disk.fill();
+        std::vector<double> cpuPerFrame;
+        for (qint64 fullMs = 0; fullMs < qint64(fullFor * 1000.0); fullMs += fullStretchSliceMs) {
+            const qint64 cpuBefore = processCpuNs();
+            const qint64 samplesBefore = rig.samples();
+            runFor(fullStretchSliceMs);
+            const qint64 frames = rig.samples() - samplesBefore;
+            cpuPerFrame.push_back(
+                frames > 0 ? double(processCpuNs() - cpuBefore) / 1000.0 / double(frames) : 0.0);
+            std::printf("  disk full %3lld s: %lld lines waiting, %.1f us CPU per frame\n",
+                static_cast<long long>((fullMs + fullStretchSliceMs) / 1000),
+                static_cast<long long>(rig.window().dataLog().waitingCount()), cpuPerFrame.back());
+            std::fflush(stdout);
+        }
+        mostWaiting = rig.window().dataLog().waitingCount();
+        disk.free();
+        // The next measurement writes the backlog.
+        runUntil([&] { return rig.window().dataLog().waitingCount() == 0; }, settleTimeoutMs);
+        runFor(fullStretchSliceMs / 2);
+        rig.sim().command(QStringLiteral("rate 0"));
+        rig.sim().command(QStringLiteral("wait-drained"));
+        const qint64 sent = rig.simulatorSent();
+        runUntil(
+            [&] { return port->frameEnds() >= sent && rig.samples() >= sent; }, settleTimeoutMs);
+        segments.push_back({ sent, port->frameEnds() });
+        const auto [cheapest, dearest]
+            = std::minmax_element(cpuPerFrame.begin(), cpuPerFrame.end());
+        flat = !cpuPerFrame.empty() && *dearest <= flatFactor * *cheapest;
+        std::printf("CPU per frame while the disk was full: %.1f to %.1f us (%s)\n", *cheapest,
+            *dearest, flat ? "flat" : "GROWING");
+    }
+    while (fullFor <= 0) {
         rig.sim().command(QStringLiteral("rate %1").arg(rate, 0, 'f', 3));
         const qint64 left = totalMs - clock.elapsed();
         const int stretchMs = int(qMin<qint64>(left, periodMs));
@@ -316,7 +373,7 @@ int main(int argc, char *argv[])
             mostWaiting);
     const bool ok = healthy && lost == 0 && mismatches == 0 && frames.size() == sent
         && rig.framesWaiting() == 0 && rig.window().dataLog().waitingCount() == 0
-        && (!fullDisk || mostWaiting > 0);
+        && (!fullDisk || mostWaiting > 0) && flat;
     std::printf("soak: %s\n", ok ? "passed" : "FAILED");
     return ok ? 0 : 1;
 }
