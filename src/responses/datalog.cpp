@@ -65,17 +65,20 @@ LinkRule linkRule(const QByteArray &name)
 }
 
 // Another program holds the log's lock only while it appends: a few milliseconds at most.
-constexpr int lockTries = 50;
-constexpr useconds_t lockPauseMicroseconds = 2000;
+constexpr int lockTries = 20;
+constexpr useconds_t lockPauseMicroseconds = 500;
 
-bool lockExclusive(int fd)
+// `patient`: wait a little for the lock. A lock that was not given the last time is tried
+// once only, so a program that keeps it cannot slow every measurement down.
+bool lockExclusive(int fd, bool patient)
 {
-    for (int tries = 0; tries < lockTries; ++tries) {
+    for (int tries = patient ? lockTries : 1; tries > 0; --tries) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        ::usleep(lockPauseMicroseconds);
+        if (tries > 1)
+            ::usleep(lockPauseMicroseconds);
     }
     errno = EWOULDBLOCK;
     return false;
@@ -91,7 +94,8 @@ class AppendFile
 public:
     // `knownRegular`: the path named a regular file at the last append, so the look before
     // opening is spared; the open still cannot block and the check after it still holds.
-    explicit AppendFile(const QString &path, bool knownRegular = false)
+    // `patientLock`: see lockExclusive().
+    explicit AppendFile(const QString &path, bool knownRegular = false, bool patientLock = true)
     {
         if (path.isEmpty()) {
             m_reason = systemReason(ENOENT);
@@ -133,8 +137,9 @@ public:
             failOpen(kindOf(info.st_mode));
             return;
         }
-        if (!lockExclusive(m_fd)) {
-            failOpen(errno == EWOULDBLOCK ? logLocked : systemReason(errno));
+        if (!lockExclusive(m_fd, patientLock)) {
+            m_lockRefused = errno == EWOULDBLOCK;
+            failOpen(m_lockRefused ? logLocked : systemReason(errno));
             return;
         }
         // Read under the lock: the size another program's append left is the one to cut
@@ -154,6 +159,7 @@ public:
     AppendFile &operator=(const AppendFile &) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    bool lockRefused() const { return m_lockRefused; }
     off_t sizeBefore() const { return m_sizeBefore; }
 
     // Appends as many of the lines in `bytes` as the file takes, oldest first, and returns
@@ -219,6 +225,7 @@ private:
 
     int m_fd = -1;
     off_t m_sizeBefore = 0;
+    bool m_lockRefused = false;
     QString m_reason;
 };
 
@@ -273,8 +280,9 @@ void DataLog::dropWritten(qsizetype bytes)
 
 QString DataLog::write(const QString &path)
 {
-    AppendFile file(path, path == m_lastWritten);
+    AppendFile file(path, path == m_lastWritten, !m_lockRefused);
     m_lastWritten.clear();
+    m_lockRefused = file.lockRefused();
     if (!file.isOpen())
         return file.reason(path);
     const qsizetype written = file.appendLines(m_waiting, m_waitingLengths);

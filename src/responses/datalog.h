@@ -46,6 +46,7 @@ private:
     QByteArray m_waiting;
     std::deque<qsizetype> m_waitingLengths; // of each waiting line in m_waiting, with CR LF
     QString m_lastWritten; // the path of the last append that worked
+    bool m_lockRefused = false; // the last append found the file locked by another program
 };
 // Opens `path` for appending and closes it again: creates an empty file where there is none
 // and leaves an existing one as it is. Returns an empty text or the reason of the failure.
