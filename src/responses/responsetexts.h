@@ -25,7 +25,6 @@ inline const QString logIsFolder = QStringLiteral("a folder, not a file");
 inline const QString logIsPipe = QStringLiteral("a pipe (FIFO), not a regular file");
 inline const QString logIsDevice = QStringLiteral("a device, not a regular file");
 inline const QString logIsNotFile = QStringLiteral("not a regular file");
-inline const QString logFolderNotMade = QStringLiteral("the folder cannot be made");
 inline const QString logNotCutBack = QStringLiteral("a part of a line may remain");
 // %1 the number of lines that had waited, %2 the file.
 inline const QString logWrittenAgain = QStringLiteral("Log written again: %1 waiting lines saved to %2");
