@@ -14,6 +14,11 @@ inline const QString refreshTooltip = QStringLiteral("Double click \"Port\" to r
 inline const QString defaultLimit = QStringLiteral("40.000");
 inline const QString zeroCount = QStringLiteral("0");
 inline const QString settingsUnreadable = QStringLiteral("Settings not read: %1");
+// %1 the settings file and why its log path is not used; the default path is used instead.
+inline const QString settingsPathNotUsed = QStringLiteral("Default log path used: %1");
+inline const QString savedPathEmpty = QStringLiteral("the path is empty");
+inline const QString savedPathControl = QStringLiteral("the path holds a control character");
+inline const QString savedPathTooLong = QStringLiteral("the path is longer than the system allows");
 inline const QString logNotCreated = QStringLiteral("Log file not created: %1");
 // %1 a port name.
 inline const QString portNotListed = QStringLiteral("%1 is not in the port list");

@@ -35,15 +35,15 @@ public:
     // The start-up steps, run before the window is first shown.
     void load();
 
-    // Where 5290.ini is looked for first and saved when the folder takes it: the program's
-    // folder unless a test says otherwise.
+    // Where 5290.ini is looked for first and saved when this user may write the folder: the
+    // program's folder unless a test says otherwise.
     void setSettingsFolder(const QString &folder) { m_settingsFolder = folder; }
     // Where 5290.ini is read and saved otherwise: ~/.config/uacurrent, as the environment
     // names it when the window is made, unless a test says otherwise.
     void setUserSettingsFolder(const QString &folder) { m_userSettingsFolder = folder; }
 
-    // Saves the log path to 5290.ini. Returns an empty text on success, otherwise the
-    // reason, naming the file; closing tells the operator and standard error.
+    // Saves the log path last confirmed to 5290.ini. Returns an empty text on success,
+    // otherwise the reason, naming the file; closing tells the operator and standard error.
     QString writeSettings();
 
     int formwidth() const { return m_formwidth; }
@@ -130,6 +130,7 @@ private:
 
     QString m_logPath;
     bool m_closingOnSignal = false;
+    bool m_closing = false;
     QString m_settingsFolder;
     QString m_userSettingsFolder;
     Colour m_valueColour = Colour::White;

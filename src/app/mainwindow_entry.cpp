@@ -50,6 +50,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return filterKey(watched, static_cast<QKeyEvent *>(event));
     case QEvent::FocusOut:
+        // Closing hides the window and so takes the focus away: that is no confirmation.
+        if (m_closing)
+            break;
         if (watched == m_tlimit)
             confirmLimit();
         else if (watched == m_destfile)

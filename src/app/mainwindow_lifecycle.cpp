@@ -12,6 +12,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
@@ -42,13 +44,17 @@ void MainWindow::readSettings()
     const SettingsLine settings = readSettingsLine(m_settingsFolder, m_userSettingsFolder);
     if (!settings.failure.isEmpty())
         setStatus(apptexts::settingsUnreadable.arg(settings.failure));
+    else if (!settings.refused.isEmpty())
+        setStatus(apptexts::settingsPathNotUsed.arg(settings.refused));
     else if (settings.found)
         m_destfile->setText(settings.line);
 }
 
 QString MainWindow::writeSettings()
 {
-    return writeSettingsLine(m_settingsFolder, m_userSettingsFolder, m_destfile->text());
+    // A path half typed or emptied when the program ends was never confirmed: it must not
+    // become the next start's log.
+    return writeSettingsLine(m_settingsFolder, m_userSettingsFolder, m_logPath);
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -81,11 +87,15 @@ QString MainWindow::saveWaitingLines()
     if (m_log.flush(logFile).isEmpty())
         return QString();
     const qsizetype count = m_log.waitingCount();
+    // The program's own data folder first; when that cannot take them (a full disk), beside
+    // the log, which may be on another disk, then the home folder.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/uacurrent");
+    QDir().mkpath(dataFolder); // when it cannot be made, the attempt there says why
+    QStringList folders { dataFolder, QFileInfo(logFile).absolutePath(), QDir::homePath() };
+    folders.removeDuplicates();
     QString failure;
-    const QString rescued
-        = m_log.rescue(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                + QStringLiteral("/uacurrent"),
-            &failure);
+    const QString rescued = m_log.rescue(folders, &failure);
     // Lines that not even the rescue file takes go to standard error when the log goes away.
     return rescued.isEmpty() ? apptexts::linesOnStderr.arg(count).arg(logFile, failure)
                              : apptexts::linesRescued.arg(count).arg(logFile, rescued);
@@ -93,6 +103,7 @@ QString MainWindow::saveWaitingLines()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    m_closing = true;
     m_rs232->closeport();
     QStringList unsaved;
     const QString lines = saveWaitingLines();

@@ -2,12 +2,16 @@
 
 #include "app/apptexts.h"
 #include "util/paths.h"
+#include "util/wholefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace uac {
 
@@ -35,10 +39,29 @@ QString decodeLine(const QByteArray &bytes)
 // Empty on success, otherwise "file: reason".
 QString saveLine(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return {};
-    return describe(path, file.errorString());
+    WholeFile file;
+    return file.write(path, bytes) ? QString() : describe(path, file.errorString());
+}
+
+// Whether this user, with the rights the program runs with, may make files in `folder`.
+bool mayWrite(const QString &folder)
+{
+    return !folder.isEmpty()
+        && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Empty when `line` is a log path the system can take, otherwise why not. The longest is
+// what the system allows for a path, less the log's suffix.
+QString refusal(const QString &line)
+{
+    if (line.isEmpty())
+        return apptexts::savedPathEmpty;
+    if (std::any_of(line.begin(), line.end(), [](QChar c) { return c < u' ' || c == u'\x7f'; }))
+        return apptexts::savedPathControl;
+    if (QFile::encodeName(line).size()
+        > PATH_MAX - 1 - QFile::encodeName(apptexts::logSuffix).size())
+        return apptexts::savedPathTooLong;
+    return {};
 }
 
 } // namespace
@@ -52,14 +75,14 @@ QString userSettingsFolder()
 SettingsLine readSettingsLine(const QString &programFolder, const QString &userFolder)
 {
     QString path = settingsPath(programFolder);
-    if (!fileexists(path)) {
+    if (!mayWrite(programFolder) || !fileexists(path)) {
         path = settingsPath(userFolder);
         if (!fileexists(path))
             return {};
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return { false, {}, describe(path, file.errorString()) };
+        return { false, {}, describe(path, file.errorString()), {} };
     const QByteArray content = file.readAll();
     // A file without any line leaves the default path. The first line ends at CR, or at a
     // lone LF for a file written by a POSIX editor.
@@ -71,24 +94,32 @@ SettingsLine readSettingsLine(const QString &programFolder, const QString &userF
         if (at >= 0 && at < end)
             end = at;
     }
-    return { true, decodeLine(content.left(end)), {} };
+    const QString line = decodeLine(content.left(end));
+    const QString refused = refusal(line);
+    if (!refused.isEmpty())
+        return { false, {}, {}, describe(path, refused) };
+    return { true, line, {}, {} };
 }
 
 QString writeSettingsLine(
     const QString &programFolder, const QString &userFolder, const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + "\r\n";
-    const QString inProgramFolder = saveLine(settingsPath(programFolder), bytes);
-    if (inProgramFolder.isEmpty())
-        return {};
+    QStringList failures;
+    if (mayWrite(programFolder)) {
+        const QString inProgramFolder = saveLine(settingsPath(programFolder), bytes);
+        if (inProgramFolder.isEmpty())
+            return {};
+        failures << inProgramFolder;
+    }
     const QString userPath = settingsPath(userFolder);
     if (!QDir().mkpath(userFolder))
-        return inProgramFolder + QStringLiteral("; ")
-            + describe(userPath, QStringLiteral("the folder cannot be created"));
-    const QString inUserFolder = saveLine(userPath, bytes);
-    if (inUserFolder.isEmpty())
+        failures << describe(userPath, QStringLiteral("the folder cannot be created"));
+    else if (const QString inUserFolder = saveLine(userPath, bytes); !inUserFolder.isEmpty())
+        failures << inUserFolder;
+    else
         return {};
-    return inProgramFolder + QStringLiteral("; ") + inUserFolder;
+    return failures.join(QStringLiteral("; "));
 }
 
 } // namespace uac

@@ -12,19 +12,24 @@ QString userSettingsFolder();
 
 struct SettingsLine
 {
-    bool found = false; // a file with at least one line was read
+    bool found = false; // a file with a usable first line was read
     QString line; // its first line, without the line end
     QString failure; // "file: reason" when a file is there but cannot be read
+    QString refused; // "file: reason" when its first line is no path the log can take
 };
 
-// The first line of 5290.ini in `programFolder` when that file is there, otherwise of the
-// one in `userFolder`. The line ends at CR or at a lone LF; it is read as UTF-8 when its
-// bytes are valid UTF-8 and as Latin-1 otherwise.
+// The first line of 5290.ini in `programFolder` when that file is there and this user may
+// write that folder (a portable copy), otherwise of the one in `userFolder`. A program folder
+// the user may not write belongs to someone else (root, after `sudo uacurrent`), whose file
+// must not override every user's own. The line ends at CR or at a lone LF; it is read as
+// UTF-8 when its bytes are valid UTF-8 and as Latin-1 otherwise. An empty line, one with a
+// control character or one longer than a path may be is refused.
 SettingsLine readSettingsLine(const QString &programFolder, const QString &userFolder);
 
-// Saves `text` and CR LF, as UTF-8, to 5290.ini in `programFolder`, or in `userFolder`
-// (created when missing) when the program's folder does not take it. Returns an empty text
-// on success, otherwise "file: reason" for each place tried.
+// Saves `text` and CR LF, as UTF-8, to 5290.ini in `programFolder` when this user may
+// write that folder, otherwise or when that fails in `userFolder` (created when missing).
+// The file is replaced whole or not at all. Returns an empty text on success, otherwise
+// "file: reason" for each place tried.
 QString writeSettingsLine(
     const QString &programFolder, const QString &userFolder, const QString &text);
 

@@ -1,11 +1,11 @@
 #include "responses/datalog.h"
 
 #include "responses/responsetexts.h"
+#include "util/wholefile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -298,24 +298,33 @@ QString DataLog::write(const QString &path)
     return QString();
 }
 
-QString DataLog::rescue(const QString &folder, QString *failure)
+QString DataLog::rescue(const QStringList &folders, QString *failure)
 {
-    if (!QDir().mkpath(folder)) {
-        *failure = folder + QStringLiteral(": ") + logFolderNotMade;
-        return QString();
-    }
+    // Names tried in one folder before it counts as full of rescue files.
+    constexpr int maxNames = 1000;
+    const QString suffix = QStringLiteral(".csv");
+    const QByteArray &bytes = m_waiting;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = QDir(folder).filePath(QStringLiteral("unwritten-%1.csv").arg(stamp));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("unwritten-%1-%2.csv").arg(stamp).arg(n));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_waiting) < 0 || !file.commit()) {
-        *failure = path + QStringLiteral(": ") + file.errorString();
-        return QString();
+    const QString name = QStringLiteral("unwritten-%1-%2").arg(stamp).arg(::getpid());
+    QStringList failures;
+    for (const QString &folder : folders) {
+        WholeFile file;
+        QString path;
+        for (int n = 1; n <= maxNames; ++n) {
+            path = QDir(folder).filePath(
+                n == 1 ? name + suffix : QStringLiteral("%1-%2%3").arg(name).arg(n).arg(suffix));
+            if (file.create(path, bytes)) {
+                m_waiting.clear();
+                m_waitingLengths.clear();
+                return path;
+            }
+            if (!file.exists())
+                break;
+        }
+        failures << path + QStringLiteral(": ") + file.errorString();
     }
-    m_waiting.clear();
-    m_waitingLengths.clear();
-    return path;
+    *failure = failures.join(QStringLiteral("; "));
+    return QString();
 }
 
 QString touchFile(const QString &path)

@@ -27,11 +27,13 @@ public:
     // Writes the waiting lines, if any; the same result as append().
     QString flush(const QString &path);
 
-    // Saves the waiting lines, in the log's format, to a new file unwritten-<date-time>.csv in
-    // `folder` (created when missing): the last resort when the log cannot take them at
-    // closing. Returns the new file's path, or an empty text with `failure` set; the lines
-    // then still wait.
-    QString rescue(const QString &folder, QString *failure);
+    // Saves the waiting lines, in the log's format, to a new file in the first of `folders`
+    // that takes them whole: the last resort when the log cannot take them at closing. The
+    // file is unwritten-<date-time>-<process id>.csv, or -2, -3, … after it when that name is
+    // taken; an existing file is never replaced, even by a program closing at the same moment.
+    // Returns the new file's path, or an empty text with `failure` naming each file tried and
+    // why; the lines then still wait.
+    QString rescue(const QStringList &folders, QString *failure);
 
     qsizetype waitingCount() const { return qsizetype(m_waitingLengths.size()); }
     // The waiting lines as they will be written, each ended by CR LF.

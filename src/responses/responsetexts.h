@@ -27,7 +27,6 @@ inline const QString logIsFolder = QStringLiteral("a folder, not a file");
 inline const QString logIsPipe = QStringLiteral("a pipe (FIFO), not a regular file");
 inline const QString logIsDevice = QStringLiteral("a device, not a regular file");
 inline const QString logIsNotFile = QStringLiteral("not a regular file");
-inline const QString logFolderNotMade = QStringLiteral("the folder cannot be made");
 inline const QString logLinkOfAnotherUser
     = QStringLiteral("a link of another user in a folder open to all, not followed as root");
 inline const QString logLocked = QStringLiteral("another program holds the file's lock");

@@ -19,10 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 
 using uac::MainWindow;
-using uac::test::readFile;
 using uac::test::FakePortController;
+using uac::test::FullBeyond;
+using uac::test::readFile;
 
 namespace {
 
@@ -213,7 +215,6 @@ private slots:
         QTest::newRow("several lines") << QByteArray("first\r\nsecond\r\n") << "first";
         QTest::newRow("no final line break") << QByteArray("whole") << "whole";
         QTest::newRow("line ended by LF alone") << QByteArray("posix\nother\n") << "posix";
-        QTest::newRow("empty first line") << QByteArray("\r\nsecond\r\n") << "";
     }
 
     void settingsRoundTrip()
@@ -244,6 +245,7 @@ private slots:
         first.setSettingsFolder(programFolder);
         first.load();
         control("destfile")->setText(path);
+        first.confirmPath();
         first.close();
         QCOMPARE(readFile(home() + QStringLiteral("/.config/uacurrent/5290.ini")),
             path.toUtf8() + "\r\n");
@@ -471,36 +473,168 @@ private slots:
         QCOMPARE(control("statusbox")->text(), QStringLiteral("Log written again: 3 waiting lines saved to %1.csv").arg(good));
     }
 
-    // Closing with lines the log never took: they go to a rescue file and the operator is told.
+    // Closing with lines the log never took: they go whole to a rescue file, in the first
+    // place that takes it, and the operator is told where; when none does, they are printed
+    // on standard error and nothing claims they were saved. The settings file is never left
+    // cut short.
+    void closingRescuesWaitingLines_data()
+    {
+        QTest::addColumn<QString>("log"); // in the test's folder: "missing/log" or "logs/log"
+        QTest::addColumn<bool>("dataFolderBlocked"); // ~/.local/share is a file
+        QTest::addColumn<bool>("homeIsAFile");
+        QTest::addColumn<int>("diskRoom"); // bytes a file may take; -1: no limit
+        QTest::addColumn<QString>("place"); // "data", "log", "home", or "" for standard error
+        QTest::newRow("the program's data folder")
+            << "missing/log" << false << false << -1 << "data";
+        QTest::newRow("beside the log when the data folder refuses")
+            << "logs/log" << true << false << -1 << "log";
+        QTest::newRow("home folder when neither takes them")
+            << "missing/log" << true << false << -1 << "home";
+        QTest::newRow("standard error when no place takes them")
+            << "missing/log" << true << true << -1 << "";
+        QTest::newRow("full disk") << "logs/log" << false << false << 4 << "";
+    }
     void closingRescuesWaitingLines()
     {
+        QFETCH(QString, log);
+        QFETCH(bool, dataFolderBlocked);
+        QFETCH(bool, homeIsAFile);
+        QFETCH(int, diskRoom);
+        QFETCH(QString, place);
         qunsetenv("XDG_DATA_HOME");
+        const QString logPath = m_dir->filePath(log);
+        // A folder where the log file should be: the log refuses, its folder takes files.
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("logs/log.csv")));
+        if (dataFolderBlocked) {
+            QVERIFY(QDir(home()).mkpath(QStringLiteral(".local")));
+            writeFile(home() + QStringLiteral("/.local/share"), "a file, not a folder");
+        }
+        if (homeIsAFile) {
+            const QString file = m_dir->filePath(QStringLiteral("home-file"));
+            writeFile(file, "");
+            qputenv("HOME", QFile::encodeName(file));
+        }
+        const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
+        writeFile(ini, logPath.toUtf8() + "\r\n");
         makeWindow();
         choosePort(1);
-        control("destfile")->setText(m_dir->filePath(QStringLiteral("missing/log")));
-        m_window->confirmPath();
         m_rs232->deliver(QStringLiteral("!0110,0001,1.0\r"));
-        QVERIFY(m_window->close());
-        const QString rescueFolder = home() + QStringLiteral("/.local/share/uacurrent");
-        const QStringList rescued = QDir(rescueFolder).entryList(QDir::Files);
-        QCOMPARE(rescued.size(), 1);
-        QCOMPARE(readFile(rescueFolder + u'/' + rescued.first()), QByteArray("0x0001,1.0\r\n"));
+        QCOMPARE(m_window->dataLog().waitingCount(), 1);
+        {
+            std::optional<FullBeyond> full;
+            if (diskRoom >= 0)
+                full.emplace(rlim_t(diskRoom));
+            QVERIFY(m_window->close());
+        }
+        QCOMPARE(readFile(ini), logPath.toUtf8() + "\r\n");
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Not everything was saved: 1 measurement lines could not be written")), qPrintable(m_messages.first()));
-        QVERIFY(m_messages.first().contains(rescueFolder + u'/' + rescued.first()));
-        QCOMPARE(m_window->dataLog().waitingCount(), 0);
+        const QString message = m_messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("Not everything was saved: 1 measurement lines "
+                                                   "could not be written to the log %1.csv")
+                                        .arg(logPath)),
+            qPrintable(message));
+        const QMap<QString, QString> folders {
+            { QStringLiteral("data"), home() + QStringLiteral("/.local/share/uacurrent") },
+            { QStringLiteral("log"), m_dir->filePath(QStringLiteral("logs")) },
+            { QStringLiteral("home"), home() }
+        };
+        for (auto folder = folders.begin(); folder != folders.end(); ++folder) {
+            const QStringList rescued
+                = QDir(folder.value())
+                      .entryList({ QStringLiteral("unwritten-*"), QStringLiteral(".*.tmp") },
+                          QDir::Files | QDir::Hidden);
+            QCOMPARE(rescued.size(), folder.key() == place ? 1 : 0);
+            if (folder.key() == place) {
+                const QString file = folder.value() + u'/' + rescued.first();
+                QCOMPARE(readFile(file), QByteArray("0x0001,1.0\r\n"));
+                QVERIFY2(message.contains(QStringLiteral("They were saved to %1.").arg(file)),
+                    qPrintable(message));
+            }
+        }
+        if (place.isEmpty()) {
+            QVERIFY2(!message.contains(QStringLiteral("saved to")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("They are printed on standard error.")),
+                qPrintable(message));
+            QCOMPARE(m_window->dataLog().waitingCount(), 1);
+        } else {
+            QCOMPARE(m_window->dataLog().waitingCount(), 0);
+        }
+        if (diskRoom >= 0)
+            QVERIFY2(message.contains(
+                         QStringLiteral("The log path was not saved: %1: File too large").arg(ini)),
+                qPrintable(message));
     }
 
-    // A path with a NUL (a hand-edited settings file) is refused, not cut at the NUL.
-    void pathWithNulIsRefused()
+    // Closing saves the path last confirmed, never one half typed or emptied in the box:
+    // that would be the next start's log.
+    void closingSavesTheConfirmedPath_data()
     {
-        writeFile(m_dir->filePath(QStringLiteral("5290.ini")), m_dir->filePath(QStringLiteral("cut")).toUtf8() + QByteArray("\0rest\r\n", 7));
+        QTest::addColumn<int>("erased"); // characters taken back with Backspace; -1: all
+        QTest::addColumn<bool>("bySignal"); // SIGTERM rather than the operator
+        QTest::newRow("half typed, closed by the operator") << 3 << false;
+        QTest::newRow("half typed, SIGTERM") << 3 << true;
+        QTest::newRow("emptied, closed by the operator") << -1 << false;
+        QTest::newRow("emptied, SIGTERM") << -1 << true;
+    }
+    void closingSavesTheConfirmedPath()
+    {
+        QFETCH(int, erased);
+        QFETCH(bool, bySignal);
+        const QString confirmed = m_dir->filePath(QStringLiteral("halves"));
+        const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
+        writeFile(ini, confirmed.toUtf8() + "\r\n");
         makeWindow();
-        QVERIFY2(control("statusbox")->text().contains(QStringLiteral("NUL")), qPrintable(control("statusbox")->text()));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QLineEdit *box = control("destfile");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_End);
+        for (int i = 0; i < (erased < 0 ? confirmed.size() : erased); ++i)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), erased < 0 ? QString() : confirmed.chopped(erased));
+
+        if (bySignal)
+            m_window->closeOnSignal();
+        else
+            QVERIFY(m_window->close());
+        QCOMPARE(readFile(ini), confirmed.toUtf8() + "\r\n");
+        QCOMPARE(QDir(m_dir->path()).entryList({ QStringLiteral("*.csv") }, QDir::Files),
+            QStringList { QStringLiteral("halves.csv") });
+        QVERIFY(!QFile::exists(defaultLog() + QStringLiteral(".csv")));
+    }
+
+    // A saved line that cannot be a log path (a hand-edited settings file, a path cut short)
+    // gives the default path, and the status line says why; closing saves that default.
+    void savedPathRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty first line") << QByteArray("\r\nsecond\r\n") << "the path is empty";
+        QTest::newRow("NUL") << QByteArray("cut\0rest\r\n", 10)
+                             << "the path holds a control character";
+        QTest::newRow("escape") << QByteArray("logs\x1bx\r\n")
+                                << "the path holds a control character";
+        QTest::newRow("longer than the text box holds")
+            << QByteArray(32768, 'a') + "\r\n"
+            << "the path is longer than the system allows";
+    }
+    void savedPathRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
+        writeFile(ini, content);
+        makeWindow();
+        QCOMPARE(control("destfile")->text(), defaultLog());
+        QCOMPARE(m_window->destfile(), defaultLog());
+        QCOMPARE(control("statusbox")->text(),
+            QStringLiteral("Default log path used: %1: %2").arg(ini, reason));
         choosePort(1);
         m_rs232->deliver(QStringLiteral("!0110,0001,1.0\r"));
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("cut"))));
-        QCOMPARE(m_window->dataLog().waitingCount(), 1);
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n"));
+        QVERIFY(m_window->close());
+        QCOMPARE(readFile(ini), defaultLog().toUtf8() + "\r\n");
     }
 
     void pathConfirmation()

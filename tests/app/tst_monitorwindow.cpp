@@ -1,4 +1,5 @@
 #include "../fakes/fakeportcontroller.h"
+#include "../support/testfiles.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/monitor/monitoraccess.h"
@@ -14,12 +15,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,6 +35,8 @@
 using uac::MainWindow;
 using uac::MonitorWindow;
 using uac::test::FakePortController;
+using uac::test::FullBeyond;
+using uac::test::readFile;
 
 class TestMonitorWindow : public QObject
 {
@@ -414,6 +419,47 @@ private slots:
         // Cancelled: nothing written.
         whenShown<QFileDialog>(QApplication::activeModalWidget, [](QFileDialog *dialog) { dialog->reject(); });
         QVERIFY(!monitor()->exportPoints());
+    }
+
+    // A full disk while exporting: the file there before stays whole, and the note says the
+    // export was not saved and why.
+    void exportOnAFullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CSV") << "savecsv"
+                             << "points.csv";
+        QTest::newRow("PNG") << "savepng"
+                             << "chart.png";
+    }
+    void exportOnAFullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        makeWindow();
+        openPort();
+        receive({ "39.8710", "40.0020" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        const QString path = m_dir->filePath(name);
+        const QByteArray before("the export of an earlier run\r\n");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        old.close();
+
+        answerSaveDialog(path);
+        // The dialog asks before it lets a file be replaced; the operator says yes.
+        whenShown<QMessageBox>(QApplication::activeModalWidget,
+            [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+        {
+            const FullBeyond full(before.size() + 1);
+            monitor()->findChild<QPushButton *>(button)->click();
+        }
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(
+            QDir(m_dir->path()).entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden),
+            QStringList());
+        QCOMPARE(shown("note"), QStringLiteral("Not saved: %1: File too large").arg(path));
     }
 
     void pauseHoldsTheView()

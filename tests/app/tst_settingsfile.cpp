@@ -5,9 +5,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace uac;
+using uac::test::FullBeyond;
 using uac::test::readFile;
 
 namespace {
@@ -37,6 +43,48 @@ class TestSettingsFile : public QObject
     QString user() const { return m_dir->filePath(QStringLiteral("config/uacurrent")); }
     QString programIni() const { return program() + QStringLiteral("/5290.ini"); }
     QString userIni() const { return user() + QStringLiteral("/5290.ini"); }
+
+    // Runs `check` as a user who may not write the program's folder but owns the user
+    // folder, and returns its result. As root that is `nobody`, in a child process; any other
+    // user runs it here, with the program's folder made read-only.
+    QString asUserWithoutRightsOnProgram(const std::function<QString()> &check)
+    {
+        if (!runningAsRoot()) {
+            if (!QFile::setPermissions(program(), QFile::ReadOwner | QFile::ExeOwner))
+                return QStringLiteral("<program folder not made read-only>");
+            return check();
+        }
+        const uid_t nobody = 65534;
+        const QString config = m_dir->filePath(QStringLiteral("config"));
+        for (const QString &path : { config, config + QStringLiteral("/uacurrent"), userIni() }) {
+            if (::chown(QFile::encodeName(path).constData(), nobody, nobody) != 0)
+                return QStringLiteral("<%1 not given to nobody>").arg(path);
+        }
+        // The temporary folder is root's alone; nobody must be able to pass through it.
+        if (::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) != 0)
+            return QStringLiteral("<temporary folder not opened>");
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return QStringLiteral("<no pipe>");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            QByteArray result = "<could not become nobody>";
+            if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0)
+                result = check().toUtf8();
+            (void)!::write(channel[1], result.constData(), size_t(result.size()));
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        QByteArray result;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+            result.append(chunk, n);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return QString::fromUtf8(result);
+    }
 
 private slots:
     void init()
@@ -115,23 +163,15 @@ private slots:
     void savesInTheUserFolderOtherwise_data()
     {
         QTest::addColumn<QString>("programFolder"); // relative to the test's folder
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("read-only program folder") << "bin" << true;
-        QTest::newRow("program folder that is a file") << "bin/5290.ini" << false;
-        QTest::newRow("program folder that does not exist") << "gone" << false;
+        QTest::newRow("program folder that is a file") << "bin/5290.ini";
+        QTest::newRow("program folder that does not exist") << "gone";
     }
 
     void savesInTheUserFolderOtherwise()
     {
         QFETCH(QString, programFolder);
-        QFETCH(bool, readOnly);
-        if (readOnly) {
-            if (runningAsRoot())
-                QSKIP("permission bits do not stop root; the other rows cover the fallback");
-            QVERIFY(QFile::setPermissions(program(), QFile::ReadOwner | QFile::ExeOwner));
-        } else if (programFolder.endsWith(QStringLiteral("5290.ini"))) {
+        if (programFolder.endsWith(QStringLiteral("5290.ini")))
             QVERIFY(writeFile(programIni(), ""));
-        }
         const QString folder = m_dir->filePath(programFolder);
 
         QCOMPARE(writeSettingsLine(folder, user(), QStringLiteral("/home/op/run")), QString());
@@ -143,13 +183,94 @@ private slots:
         QCOMPARE(read.line, QStringLiteral("/home/op/run"));
     }
 
+    // A program folder that this user may not write belongs to someone else (root, after
+    // `sudo uacurrent` beside an installed program): its 5290.ini is neither read nor written,
+    // only the user's own is.
+    void programFolderOfSomeoneElseIsLeftAlone()
+    {
+        QVERIFY(writeFile(programIni(), "/root/log\r\n"));
+        QVERIFY(QDir().mkpath(user()));
+        QVERIFY(writeFile(userIni(), "/home/op/log\r\n"));
+        const QString seen = asUserWithoutRightsOnProgram([this] {
+            const SettingsLine read = readSettingsLine(program(), user());
+            return read.line + u'|'
+                + writeSettingsLine(program(), user(), QStringLiteral("/home/op/new"));
+        });
+        QCOMPARE(seen, QStringLiteral("/home/op/log|"));
+        QCOMPARE(readFile(userIni()), QByteArray("/home/op/new\r\n"));
+        QCOMPARE(readFile(programIni()), QByteArray("/root/log\r\n"));
+    }
+
     void failureNamesTheFiles()
     {
         QVERIFY(writeFile(m_dir->filePath(QStringLiteral("config")), "not a folder"));
-        const QString gone = m_dir->filePath(QStringLiteral("gone"));
-        const QString failure = writeSettingsLine(gone, user(), QStringLiteral("/home/op/run"));
-        QVERIFY2(failure.contains(gone + QStringLiteral("/5290.ini: ")), qPrintable(failure));
+        QVERIFY(QDir(program()).mkpath(QStringLiteral("5290.ini")));
+        const QString failure
+            = writeSettingsLine(program(), user(), QStringLiteral("/home/op/run"));
+        QVERIFY2(failure.contains(programIni() + QStringLiteral(": ")), qPrintable(failure));
         QVERIFY2(failure.contains(userIni() + QStringLiteral(": ")), qPrintable(failure));
+    }
+
+    // A full disk: the file is not cut short or emptied, the one there stays as it was.
+    void fullDiskKeepsTheOldFile()
+    {
+        QVERIFY(QDir().mkpath(user()));
+        QVERIFY(writeFile(programIni(), "/home/op/old\r\n"));
+        QVERIFY(writeFile(userIni(), "/home/op/mine\r\n"));
+        QString failure;
+        {
+            const FullBeyond full(4);
+            failure = writeSettingsLine(program(), user(), QStringLiteral("/home/op/run"));
+        }
+        QVERIFY2(failure.contains(programIni() + QStringLiteral(": File too large")),
+            qPrintable(failure));
+        QVERIFY2(
+            failure.contains(userIni() + QStringLiteral(": File too large")), qPrintable(failure));
+        QCOMPARE(readFile(programIni()), QByteArray("/home/op/old\r\n"));
+        QCOMPARE(readFile(userIni()), QByteArray("/home/op/mine\r\n"));
+        QCOMPARE(QDir(program()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("5290.ini") });
+    }
+
+    // A line that cannot be a log path is not taken: the default path stays and the reason,
+    // naming the file, is given.
+    void refusedLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason"); // empty: the line is taken
+        // The longest path the system takes with ".csv" after it.
+        const QByteArray longest = "/" + QByteArray(PATH_MAX - 1 - 4 - 1, 'a');
+        QTest::newRow("empty first line")
+            << QByteArray("\r\n/home/op/run\r\n") << "the path is empty";
+        QTest::newRow("NUL") << QByteArray("/home/op/cut\0rest\r\n", 19)
+                             << "the path holds a control character";
+        QTest::newRow("tab") << QByteArray("/home/op/\trun\r\n")
+                             << "the path holds a control character";
+        QTest::newRow("escape") << QByteArray("/home/op/\x1b[2Jrun\r\n")
+                                << "the path holds a control character";
+        QTest::newRow("DEL") << QByteArray("/home/op/run\x7f\r\n")
+                             << "the path holds a control character";
+        QTest::newRow("longest the system takes") << longest + "\r\n"
+                                                  << "";
+        QTest::newRow("one byte longer") << longest + "a\r\n"
+                                         << "the path is longer than the system allows";
+        QTest::newRow("longer in bytes than in characters")
+            << "/" + QByteArray("\xc3\xa9").repeated(PATH_MAX / 2) + "\r\n"
+            << "the path is longer than the system allows";
+        QTest::newRow("more than a text box holds") << "/" + QByteArray(32768, 'a') + "\r\n"
+                                                    << "the path is longer than the system allows";
+    }
+    void refusedLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QVERIFY(writeFile(programIni(), content));
+        const SettingsLine read = readSettingsLine(program(), user());
+        QCOMPARE(read.found, reason.isEmpty());
+        QCOMPARE(read.refused,
+            reason.isEmpty() ? QString() : programIni() + QStringLiteral(": ") + reason);
+        if (reason.isEmpty())
+            QCOMPARE(read.line.toUtf8() + "\r\n", content);
     }
 
     void pathSurvivesARestart_data()

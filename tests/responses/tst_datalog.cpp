@@ -1,42 +1,22 @@
 #include "responses/datalog.h"
 #include "../support/testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
+#include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using uac::DataLog;
+using uac::test::FullBeyond;
 using uac::test::readFile;
-
-namespace {
-
-// A file system that is full beyond `bytes` for files this process writes, as long as the
-// object lives: writes past it are cut short, then fail, as on a full disk.
-class FullBeyond
-{
-public:
-    explicit FullBeyond(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_before;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FullBeyond() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
-
-private:
-    rlimit m_before {};
-};
-
-} // namespace
 
 class TestDataLog : public QObject
 {
@@ -216,40 +196,130 @@ private slots:
         QCOMPARE(data.waitingCount(), 1);
     }
 
-    void rescueKeepsTheLines()
+    // The waiting lines go whole to the first folder that takes them, or stay waiting.
+    void rescueInTheFirstFolderThatTakesIt_data()
     {
+        QTest::addColumn<QStringList>("folders"); // in the test's folder
+        QTest::addColumn<int>("diskRoom"); // bytes a file may take; -1: no limit
+        QTest::addColumn<int>("taker"); // the folder that gets the file; -1: none
+        QTest::newRow("first folder") << QStringList { "a", "b" } << -1 << 0;
+        QTest::newRow("next folder when the first is missing")
+            << QStringList { "gone", "b" } << -1 << 1;
+        QTest::newRow("next folder when the first is a file")
+            << QStringList { "plain", "b" } << -1 << 1;
+        QTest::newRow("no folder takes it") << QStringList { "gone", "plain" } << -1 << -1;
+        QTest::newRow("full disk leaves no part of a file") << QStringList { "a", "b" } << 10 << -1;
+    }
+    void rescueInTheFirstFolderThatTakesIt()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(int, diskRoom);
+        QFETCH(int, taker);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a"))
+            && QDir(dir.path()).mkpath(QStringLiteral("b")));
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        for (QString &folder : folders)
+            folder = dir.filePath(folder);
         DataLog data;
         data.append(path("missing/log.csv"), QStringLiteral("0x0001,1.0"));
         data.append(path("missing/log.csv"),
             QString::fromLatin1("0x00FF,\xB5"
                                 "2"));
+
         QString failure;
-        const QString saved = data.rescue(path("rescue/deeper"), &failure);
-        QVERIFY2(!saved.isEmpty(), qPrintable(failure));
-        QVERIFY(QFileInfo(saved).fileName().startsWith(QStringLiteral("unwritten-")));
+        QString saved;
+        {
+            std::optional<FullBeyond> full;
+            if (diskRoom >= 0)
+                full.emplace(rlim_t(diskRoom));
+            saved = data.rescue(folders, &failure);
+        }
+        for (int i = 0; i < folders.size(); ++i) {
+            const QStringList files = QDir(folders[i]).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(files.size(), i == taker ? 1 : 0);
+        }
+        if (taker < 0) {
+            QCOMPARE(saved, QString());
+            QCOMPARE(data.waitingCount(), 2);
+            // Each file tried is named with the reason.
+            for (const QString &folder : std::as_const(folders))
+                QVERIFY2(
+                    failure.contains(folder + QStringLiteral("/unwritten-")), qPrintable(failure));
+            return;
+        }
+        QCOMPARE(QFileInfo(saved).absolutePath(), folders[taker]);
+        QVERIFY2(QFileInfo(saved).fileName().startsWith(QStringLiteral("unwritten-")),
+            qPrintable(saved));
         QCOMPARE(readFile(saved),
             QByteArray("0x0001,1.0\r\n0x00FF,\xB5"
                        "2\r\n"));
         QCOMPARE(data.waitingCount(), 0);
-
-        data.append(path("missing/log.csv"), QStringLiteral("0x0002,2.0"));
-        const QString second = data.rescue(path("rescue/deeper"), &failure);
-        QVERIFY(second != saved); // a second rescue in the same second keeps the first
-        QCOMPARE(readFile(saved),
-            QByteArray("0x0001,1.0\r\n0x00FF,\xB5"
-                       "2\r\n"));
     }
 
-    void rescueThatFailsKeepsWaiting()
+    // Programs closing at the same moment, with files already under the names they would take
+    // first: each program's lines are in a file of their own, and no file is replaced.
+    void rescuesAtTheSameMomentNeverReplaceAFile()
     {
-        DataLog data;
-        data.append(path("missing/log.csv"), QStringLiteral("0x0001,1.0"));
-        QFile blocker(path("plain"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        QString failure;
-        QVERIFY(data.rescue(path("plain/rescue"), &failure).isEmpty());
-        QVERIFY(!failure.isEmpty());
-        QCOMPARE(data.waitingCount(), 1);
+        constexpr int programs = 8;
+        const QString folder = path("rescue");
+        QVERIFY(QDir().mkpath(folder));
+        int release[2];
+        QCOMPARE(::pipe(release), 0);
+        QList<pid_t> children;
+        for (int i = 0; i < programs; ++i) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(release[1]);
+                char byte;
+                (void)::read(release[0], &byte, 1); // until the test lets every program go
+                DataLog data;
+                data.append(path("missing/log.csv"),
+                    QStringLiteral("0x%1,1.0").arg(i, 4, 10, QLatin1Char('0')));
+                QString failure;
+                ::_exit(data.rescue({ folder }, &failure).isEmpty() ? 1 : 0);
+            }
+            children << child;
+        }
+        // Whichever second they close in, the first name of each is taken already.
+        QMap<QString, QByteArray> before;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const pid_t child : std::as_const(children)) {
+            for (int second = 0; second < 3; ++second) {
+                const QString name
+                    = QStringLiteral("unwritten-%1-%2.csv")
+                          .arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                          .arg(child);
+                before[name] = "another program's line\r\n";
+                QFile file(QDir(folder).filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(before[name]);
+            }
+        }
+        ::close(release[0]);
+        ::close(release[1]);
+        for (const pid_t child : std::as_const(children)) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+
+        QByteArrayList rescued;
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : files) {
+            if (before.contains(name))
+                QCOMPARE(readFile(QDir(folder).filePath(name)), before[name]);
+            else
+                rescued << readFile(QDir(folder).filePath(name));
+        }
+        std::sort(rescued.begin(), rescued.end());
+        QByteArrayList expected;
+        for (int i = 0; i < programs; ++i)
+            expected << QStringLiteral("0x%1,1.0\r\n").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+        QCOMPARE(rescued, expected);
+        QCOMPARE(files.size(), before.size() + programs);
     }
 };
 

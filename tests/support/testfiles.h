@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace uac::test {
 
@@ -14,5 +16,26 @@ inline QByteArray readFile(
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : whenMissing;
 }
+
+// A file system that is full beyond `bytes` for files this process writes, as long as the
+// object lives: writes past it are cut short, then fail (EFBIG), as on a full disk.
+class FullBeyond
+{
+public:
+    explicit FullBeyond(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_before;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FullBeyond() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
+    FullBeyond(const FullBeyond &) = delete;
+    FullBeyond &operator=(const FullBeyond &) = delete;
+
+private:
+    rlimit m_before {};
+};
 
 } // namespace uac::test

@@ -8,8 +8,10 @@
 #include "app/monitor/stripchart.h"
 #include "stats/runcsv.h"
 #include "stats/runmodel.h"
+#include "util/wholefile.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +23,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -304,29 +305,25 @@ bool MonitorWindow::exportPoints()
 
 bool MonitorWindow::saveChart(const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly))
-        why = file.errorString();
-    else if (!m_chart->grab().save(&file, "PNG"))
-        why = QStringLiteral("PNG not written");
-    else if (!file.commit())
-        why = file.errorString();
-    if (error)
-        *error = why;
-    setNote(why.isEmpty() ? monitortexts::saved.arg(QDir::toNativeSeparators(path))
-                          : monitortexts::saveFailed.arg(QDir::toNativeSeparators(path), why));
-    return why.isEmpty();
+    // Encoded first, so the file is written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_chart->grab().save(&buffer, "PNG"))
+        return reportSave(path, QStringLiteral("PNG not written"), error);
+    WholeFile file;
+    return reportSave(path, file.write(path, png) ? QString() : file.errorString(), error);
 }
 
 bool MonitorWindow::savePoints(const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly))
-        why = file.errorString();
-    else if (file.write(runCsv(m_chart->availablePoints())) < 0 || !file.commit())
-        why = file.errorString();
+    WholeFile file;
+    const bool written = file.write(path, runCsv(m_chart->availablePoints()));
+    return reportSave(path, written ? QString() : file.errorString(), error);
+}
+
+bool MonitorWindow::reportSave(const QString &path, const QString &why, QString *error)
+{
     if (error)
         *error = why;
     setNote(why.isEmpty() ? monitortexts::saved.arg(QDir::toNativeSeparators(path))

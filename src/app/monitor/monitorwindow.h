@@ -65,6 +65,8 @@ private:
     void refreshStatistics();
     void tick();
     void setNote(const QString &text);
+    // Says on the note whether `path` was saved (`why` empty) or why not; true when saved.
+    bool reportSave(const QString &path, const QString &why, QString *error);
 
     const RunModel &m_model;
     ReadoutPanel *m_readout = nullptr;
