@@ -273,6 +273,49 @@ private slots:
             qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
     }
 
+    void longFieldsKeepTheWidth_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("heldReading");
+        QTest::addColumn<QString>("readingTip");
+        QTest::addColumn<QString>("newestEvent");
+        QTest::newRow("10,000-character reading")
+            << QStringLiteral("1A2B").repeated(2500) << QStringLiteral("12.5")
+            << QStringLiteral("1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2…")
+            << QStringLiteral("Reading 0x1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2…")
+            << QStringLiteral("Port COM3 opened");
+        QTest::newRow("10,000-character current in the unreadable status")
+            << QStringLiteral("1A2B") << QString(10000, u'x') << QStringLiteral("1A2B") << QString()
+            << QStringLiteral("Unreadable measurement: 0110,1A2B,xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…");
+    }
+
+    // A field of any length costs the monitor a few dozen characters: the window keeps its
+    // width, the readout elides the reading and names it in a tooltip as far as it is kept.
+    void longFieldsKeepTheWidth()
+    {
+        QFETCH(QString, reading);
+        QFETCH(QString, current);
+        makeWindow();
+        openPort();
+        receive({ "12.5" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        const int width = monitor()->width();
+
+        m_rs232->deliver(QStringLiteral("!0110,") + reading + u',' + current + u'\r');
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(monitor()->width(), width);
+        QVERIFY(monitor()->minimumSizeHint().width() <= width);
+        QTEST(m_window->monitor().model().history().newest().reading, "heldReading");
+        QTEST(monitor()->findChild<QLabel *>(QStringLiteral("readoutdetail"))->toolTip(),
+            "readingTip");
+        const QAbstractItemModel *events
+            = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
+        QTEST(events->index(0, 1).data().toString(), "newestEvent");
+    }
+
     // The statistics are copied as a table from the box's context menu.
     void copiesTheStatistics()
     {
