@@ -7,6 +7,13 @@ namespace uac {
 
 namespace {
 
+// Data beyond this is put at the axis's end: far beyond any current, and far enough below the
+// largest double that the axis's span, its rounding to nice steps and a value's distance from
+// its start stay finite.
+constexpr double largestAxisValue = 1e300;
+// Ticks this large are labelled with an exponent: written out, they would be wider than a chart.
+constexpr double largestFixedLabel = 1e9;
+
 double niceStep(double rough)
 {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
@@ -25,16 +32,32 @@ QString AxisTicks::label(double value) const
     // No "-0.0" where the axis crosses zero.
     if (std::abs(value) < step * 1e-9)
         value = 0.0;
-    return QString::number(value, 'f', decimals);
+    const double largest = std::max(std::abs(low), std::abs(high));
+    if (largest < largestFixedLabel)
+        return QString::number(value, 'f', decimals);
+    // As many significant digits as tell neighbouring ticks apart.
+    const int digits = int(std::floor(std::log10(largest)) - std::floor(std::log10(step))) + 1;
+    return QString::number(value, 'g', std::clamp(digits, 1, 17));
 }
 
 AxisTicks niceTicks(double minimum, double maximum, int wanted, double smallestStep)
 {
     AxisTicks ticks;
-    if (!std::isfinite(minimum) || !std::isfinite(maximum)) {
+    // A bound that is not finite marks no data (the empty start of a search for extremes): the
+    // other one stands alone, and with neither the axis runs from 0 to 1.
+    if (!std::isfinite(minimum) && !std::isfinite(maximum)) {
         minimum = 0.0;
         maximum = 1.0;
+    } else if (!std::isfinite(minimum)) {
+        minimum = maximum;
+    } else if (!std::isfinite(maximum)) {
+        maximum = minimum;
     }
+    minimum = std::clamp(minimum, -largestAxisValue, largestAxisValue);
+    maximum = std::clamp(maximum, -largestAxisValue, largestAxisValue);
+    if (!std::isfinite(smallestStep) || smallestStep < 0.0)
+        smallestStep = 0.0;
+    smallestStep = std::min(smallestStep, largestAxisValue);
     if (minimum > maximum)
         std::swap(minimum, maximum);
     if (maximum - minimum < std::max(std::abs(maximum), 1.0) * 1e-9) {

@@ -19,7 +19,8 @@ struct AxisTicks
 
 // About `wanted` ticks covering [minimum, maximum], at least `smallestStep` apart (1 for
 // counts and sample numbers, which have no fractions). An empty or single-value range is
-// widened around its value so the axis still has room.
+// widened around its value so the axis still has room. The axis is finite for any input: a
+// bound that is not finite is left out, and data beyond +/-1e300 lies beyond the axis's ends.
 AxisTicks niceTicks(double minimum, double maximum, int wanted, double smallestStep = 0.0);
 
 } // namespace uac

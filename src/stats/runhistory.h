@@ -13,7 +13,7 @@ struct RunPoint
     double current = 0.0; // as judged; NaN when unreadable
     double limit = 0.0;
     qint64 wallMs = 0;
-    QString reading; // the raw reading field as received
+    QString reading; // the raw reading field as received, cut to the length the model keeps
     bool readable = true;
     bool pass = false;
 };

@@ -1,5 +1,6 @@
 #include "stats/runmodel.h"
 
+#include "responses/responsetexts.h"
 #include "stats/statstexts.h"
 #include "util/numbers.h"
 
@@ -26,6 +27,26 @@ RunEventEntry::Kind entryKind(RunEvent::Kind kind)
     return RunEventEntry::Kind::Status;
 }
 
+// A field as the model keeps it: at most keptFieldChars characters, never half a
+// surrogate pair.
+QString keptField(const QString &field)
+{
+    if (field.size() <= RunModel::keptFieldChars)
+        return field;
+    qsizetype kept = RunModel::keptFieldChars - statstexts::cutMark.size();
+    if (field.at(kept - 1).isHighSurrogate())
+        --kept;
+    return field.first(kept) + statstexts::cutMark;
+}
+
+// A status text as the model keeps it: the frame's body in it cut like a field.
+QString keptStatus(const QString &text)
+{
+    if (!text.startsWith(unreadableMeasurement))
+        return text;
+    return unreadableMeasurement + keptField(text.sliced(unreadableMeasurement.size()));
+}
+
 } // namespace
 
 RunModel::RunModel(qsizetype historyCapacity, qsizetype eventCapacity)
@@ -46,7 +67,7 @@ void RunModel::measured(const MeasurementRecord &record)
     if (record.readable)
         m_histogram.add(record.current);
     m_history.push(RunPoint { record.sample, record.current, record.limit, record.wallMs,
-        record.reading, record.readable, pass });
+        keptField(record.reading), record.readable, pass });
     ++m_version;
 }
 
@@ -77,7 +98,9 @@ void RunModel::happened(const RunEvent &event)
     default:
         break;
     }
-    addEvent(entryKind(event.kind), event.text, event.wallMs);
+    const RunEventEntry::Kind kind = entryKind(event.kind);
+    addEvent(kind, kind == RunEventEntry::Kind::Status ? keptStatus(event.text) : event.text,
+        event.wallMs);
 }
 
 void RunModel::addEvent(RunEventEntry::Kind kind, const QString &text, qint64 wallMs)

@@ -18,6 +18,10 @@ class RunModel : public MeasurementObserver
 public:
     static constexpr qsizetype defaultHistory = 10000;
     static constexpr qsizetype defaultEvents = 1000;
+    // The characters kept of a field a device sent (a reading, the body in an "Unreadable
+    // measurement" text); a longer one is cut and ends in "…". So neither memory nor the
+    // monitor's width grows with what a device sends.
+    static constexpr qsizetype keptFieldChars = 40;
 
     enum class PortState { NoneOpen, Open, Lost };
 

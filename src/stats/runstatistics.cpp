@@ -1,6 +1,8 @@
 #include "stats/runstatistics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace uac {
 
@@ -21,9 +23,6 @@ void RunStatistics::add(bool readable, double current, bool pass, double limit)
     if (!readable || !std::isfinite(current))
         return;
     ++m_valued;
-    const double delta = current - m_mean;
-    m_mean += delta / double(m_valued);
-    m_sumSquares += delta * (current - m_mean);
     if (m_valued == 1) {
         m_min = current;
         m_max = current;
@@ -31,6 +30,29 @@ void RunStatistics::add(bool readable, double current, bool pass, double limit)
         m_min = std::min(m_min, current);
         m_max = std::max(m_max, current);
     }
+    widenScale(current);
+    // Welford's step on the values divided by the scale: the values stay below 2, so neither
+    // the step nor the squares can overflow, and a power of two divides without loss.
+    const double value = std::ldexp(current, -m_scaleExponent);
+    const double mean = std::ldexp(m_mean, -m_scaleExponent);
+    const double delta = value - mean;
+    const double newMean = mean + delta / double(m_valued);
+    m_sumSquares += delta * (value - newMean);
+    // Rounding may carry the mean an ulp beyond the values; next to the largest double, that
+    // ulp is infinity.
+    m_mean = std::clamp(std::ldexp(newMean, m_scaleExponent), m_min, m_max);
+}
+
+void RunStatistics::widenScale(double current)
+{
+    int exponent = 0;
+    std::frexp(current, &exponent); // |current| < 2^exponent
+    // The largest power of two a double holds: the largest doubles are then below 2.
+    exponent = std::min(exponent, std::numeric_limits<double>::max_exponent - 1);
+    if (exponent <= m_scaleExponent)
+        return;
+    m_sumSquares = std::ldexp(m_sumSquares, 2 * (m_scaleExponent - exponent));
+    m_scaleExponent = exponent;
 }
 
 std::optional<double> RunStatistics::yieldPercent() const
@@ -49,7 +71,10 @@ std::optional<double> RunStatistics::deviation() const
 {
     if (m_valued < 2)
         return std::nullopt;
-    return std::sqrt(std::max(0.0, m_sumSquares) / double(m_valued - 1));
+    const double deviation = std::ldexp(
+        std::sqrt(std::max(0.0, m_sumSquares) / double(m_valued - 1)), m_scaleExponent);
+    // Only values at both ends of the doubles spread wider than a double holds.
+    return std::isfinite(deviation) ? std::optional(deviation) : std::nullopt;
 }
 
 std::optional<double> RunStatistics::minimum() const
@@ -72,7 +97,8 @@ std::optional<double> RunStatistics::cpu() const
     const std::optional<double> sigma = deviation();
     if (!sigma || !(*sigma > 0.0) || !m_hasLimit || !std::isfinite(m_limit))
         return std::nullopt;
-    const double index = (m_limit - m_mean) / (3.0 * *sigma);
+    // Halved, so that a limit and a mean far apart at opposite ends cannot overflow.
+    const double index = (m_limit / 2.0 - m_mean / 2.0) / *sigma / 1.5;
     return std::isfinite(index) ? std::optional(index) : std::nullopt;
 }
 

@@ -10,7 +10,9 @@ bool sameLimit(double a, double b);
 
 // Running statistics of one run: counts, yield, and the mean, spread, extremes and capability
 // of the readable currents. Welford's method keeps mean and spread exact to about 15 digits
-// however long the run, without keeping the values.
+// however long the run, without keeping the values; it runs on the values divided by a power
+// of two at least as large as any of them, so that every finite current, up to the largest
+// double, gives finite figures.
 class RunStatistics
 {
 public:
@@ -26,7 +28,7 @@ public:
     std::optional<double> yieldPercent() const;
     std::optional<double> mean() const;
     // The sample standard deviation (divided by n - 1): the run is a sample of the process.
-    // Needs two valued samples.
+    // Needs two valued samples, and none when it exceeds the largest double.
     std::optional<double> deviation() const;
     std::optional<double> minimum() const;
     std::optional<double> maximum() const;
@@ -35,15 +37,19 @@ public:
     // True when measurements of this run were judged against different limits.
     bool limitChanged() const { return m_limitChanged; }
     // One-sided capability against the upper limit, (limit - mean) / (3 deviation). None with
-    // fewer than two valued samples, a deviation of 0, or no finite limit.
+    // fewer than two valued samples, a deviation of 0 or beyond a double, or no finite limit.
     std::optional<double> cpu() const;
 
 private:
+    // Makes the scale hold `current`, rescaling the squares kept so far.
+    void widenScale(double current);
+
     qint64 m_samples = 0;
     qint64 m_passes = 0;
     qint64 m_valued = 0; // samples with a current that takes part in mean and spread
     double m_mean = 0.0;
-    double m_sumSquares = 0.0; // of the deviations from the running mean
+    double m_sumSquares = 0.0; // of the deviations from the running mean, divided by scale²
+    int m_scaleExponent = 0; // the scale is 2^m_scaleExponent
     double m_min = 0.0;
     double m_max = 0.0;
     double m_limit = 0.0;

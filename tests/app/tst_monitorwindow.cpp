@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/monitor/monitoraccess.h"
+#include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
 #include "app/monitor/verdictmark.h"
@@ -91,6 +92,17 @@ class TestMonitorWindow : public QObject
             }
         });
         timer->start();
+    }
+
+    // Pixels in the colour of the off-scale marks, in the upper and the lower half of a picture.
+    static std::pair<int, int> offScalePixels(const QImage &image)
+    {
+        std::pair<int, int> found { 0, 0 };
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)) == uac::monitorcolours::offScale)
+                    ++(y < image.height() / 2 ? found.first : found.second);
+        return found;
     }
 
     void answerSaveDialog(const QString &path)
@@ -235,6 +247,78 @@ private slots:
 
         auto *minimum = monitor()->findChild<QLabel *>(QStringLiteral("stat-minimum"));
         QVERIFY(minimum->width() >= minimum->fontMetrics().horizontalAdvance(value));
+    }
+
+    // Currents at the end of what a double holds: the window lives on, counts and states them,
+    // and marks them on the chart at the edge they lie beyond.
+    void extremeCurrentsAreMarkedOffScale()
+    {
+        makeWindow();
+        openPort();
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        receive({ "39.5" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("1"));
+        QCOMPARE(offScalePixels(monitor()->chart()->grab().toImage()), (std::pair { 0, 0 }));
+
+        const QString huge = u'1' + QString(308, u'0');
+        receive({ huge, u'-' + huge });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("3"));
+        // The extremes as the main window shows the last one, the nearest double to -1e308.
+        const QString last = m_window->findChild<QLineEdit *>(QStringLiteral("adc(0)"))->text();
+        QVERIFY(last.startsWith(QStringLiteral("-100000000000000001")));
+        QCOMPARE(shown("stat-minimum"), last + QStringLiteral(" µA"));
+        QCOMPARE(shown("stat-maximum"), last.mid(1) + QStringLiteral(" µA"));
+        for (const char *figure : { "stat-mean", "stat-deviation", "stat-cpu" })
+            QVERIFY2(!shown(figure).contains(QStringLiteral("inf"))
+                    && !shown(figure).contains(QStringLiteral("nan")),
+                qPrintable(shown(figure)));
+        const auto [above, below] = offScalePixels(monitor()->chart()->grab().toImage());
+        QVERIFY2(above > 0 && below > 0,
+            qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+    }
+
+    void longFieldsKeepTheWidth_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("heldReading");
+        QTest::addColumn<QString>("readingTip");
+        QTest::addColumn<QString>("newestEvent");
+        QTest::newRow("10,000-character reading")
+            << QStringLiteral("1A2B").repeated(2500) << QStringLiteral("12.5")
+            << QStringLiteral("1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2…")
+            << QStringLiteral("Reading 0x1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2…")
+            << QStringLiteral("Port COM3 opened");
+        QTest::newRow("10,000-character current in the unreadable status")
+            << QStringLiteral("1A2B") << QString(10000, u'x') << QStringLiteral("1A2B") << QString()
+            << QStringLiteral("Unreadable measurement: 0110,1A2B,xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…");
+    }
+
+    // A field of any length costs the monitor a few dozen characters: the window keeps its
+    // width, the readout elides the reading and names it in a tooltip as far as it is kept.
+    void longFieldsKeepTheWidth()
+    {
+        QFETCH(QString, reading);
+        QFETCH(QString, current);
+        makeWindow();
+        openPort();
+        receive({ "12.5" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        const int width = monitor()->width();
+
+        m_rs232->deliver(QStringLiteral("!0110,") + reading + u',' + current + u'\r');
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(monitor()->width(), width);
+        QVERIFY(monitor()->minimumSizeHint().width() <= width);
+        QTEST(m_window->monitor().model().history().newest().reading, "heldReading");
+        QTEST(monitor()->findChild<QLabel *>(QStringLiteral("readoutdetail"))->toolTip(),
+            "readingTip");
+        const QAbstractItemModel *events
+            = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
+        QTEST(events->index(0, 1).data().toString(), "newestEvent");
     }
 
     // The statistics are copied as a table from the box's context menu.

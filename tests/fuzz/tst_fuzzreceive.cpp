@@ -1,22 +1,32 @@
 // The receive path under hostile input: random bytes, floods of "!" and of carriage returns,
-// huge frames, NUL and high bytes, a device at the wrong baud rate, storms of reset reports.
+// huge frames, NUL and high bytes, a device at the wrong baud rate, storms of reset reports;
+// and the monitor's run model and drawing under currents at the ends of a double and fields of
+// any length.
 // Bytes reach it as they do in the program: in chunks of any size, one data-arrived event per
 // carriage return in a chunk (one for a chunk without any), and the reset report's yield
 // delivering whatever events are pending, possibly after the next chunk has come in. Built
 // with AddressSanitizer and UndefinedBehaviorSanitizer; every stream is seeded.
 
+#include "app/monitor/monitorwindow.h"
+#include "app/monitor/stripchart.h"
 #include "fakeresponseview.h"
 #include "responses/datalog.h"
+#include "responses/measurementstream.h"
 #include "responses/receivepath.h"
+#include "responses/responsetexts.h"
+#include "stats/runmodel.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
 
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using uac::DataLog;
 using uac::ReceivePath;
@@ -31,24 +41,38 @@ constexpr qsizetype checkedTail = 4096;
 constexpr qsizetype hugeFrameBytes = 64 * mebibyte;
 constexpr int framesInChunks = 200000;
 constexpr int resetsInAStorm = 1000000;
+constexpr int monitorBatches = 60;
+constexpr int mostFramesInABatch = 300;
+constexpr qsizetype longestField = 100000;
 
 // The window's values, without the history of every status text: millions of frames would
-// keep millions of empty texts.
+// keep millions of empty texts. With a stream, a new status text is an event of the run, as in
+// the main window.
 class QuietView : public uac::test::FakeResponseView
 {
 public:
-    void setStatus(const QString &text) override { status = text; }
+    void setStatus(const QString &text) override
+    {
+        if (stream && !text.isEmpty() && text != status)
+            stream->publishEvent(uac::RunEvent::Kind::Status, text);
+        status = text;
+    }
+
+    uac::MeasurementStream *stream = nullptr;
 };
 
 // The program's side of the port: chunks come in, events go out.
 class Harness
 {
 public:
-    Harness(const QString &logPath, QRandomGenerator &random)
+    Harness(
+        const QString &logPath, QRandomGenerator &random, uac::MeasurementStream *stream = nullptr)
         : m_random(random)
-        , m_path(m_view, m_log, [this] { yield(); })
+        , m_path(
+              m_view, m_log, [this] { yield(); }, stream)
     {
         m_view.path = logPath;
+        m_view.stream = stream;
     }
 
     // Bytes from the port: kept for inputtext(), announced once per carriage return.
@@ -196,6 +220,45 @@ QByteArray measurement(QRandomGenerator &random)
         = QByteArray::number(random.bounded(0x10000), 16).toUpper().rightJustified(4, '0');
     const QByteArray current = QByteArray::number(random.bounded(60000) / 1000.0, 'f', 3);
     return "!01" + QByteArray("10,") + reading + ',' + current + cr;
+}
+
+// A current field at the edges of what a current can be: the largest doubles written out,
+// whole numbers beyond any double, texts that read as NaN or infinity elsewhere but are not
+// whole decimals here, long fields, and plain currents between them.
+QByteArray extremeCurrent(QRandomGenerator &random)
+{
+    static const char *const texts[] = { "nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999",
+        "-1e308", "1e308", "0x1p1023", "", "-", ".", "+", "1.", ".5", "-0", "-0.000", "0.0001" };
+    const QByteArray sign = random.bounded(2) ? QByteArray("-") : QByteArray();
+    switch (random.bounded(12)) {
+    case 0:
+        return sign + '1' + QByteArray(308, '0');
+    case 1:
+        return sign + QByteArray::number(std::numeric_limits<double>::max(), 'f', 3);
+    case 2: // beyond a double: reads as infinity
+        return sign + '9' + QByteArray(309 + random.bounded(200), '0');
+    case 3:
+        return texts[random.bounded(int(std::size(texts)))];
+    case 4: // finite, of any size
+        return sign
+            + QByteArray::number(
+                std::ldexp(0.5 + random.generateDouble() / 2, random.bounded(1024)), 'f', 3);
+    case 5: // a long whole number or a long text
+        return random.bounded(2) ? QByteArray(1 + random.bounded(int(longestField)), '7')
+                                 : QByteArray(1 + random.bounded(int(longestField)), 'x');
+    default:
+        return QByteArray::number(random.bounded(60000) / 1000.0, 'f', 3);
+    }
+}
+
+QByteArray extremeReading(QRandomGenerator &random)
+{
+    if (random.bounded(20) != 0)
+        return QByteArray::number(random.bounded(0x10000), 16).toUpper();
+    QByteArray reading(1 + random.bounded(int(longestField)), Qt::Uninitialized);
+    for (char &c : reading)
+        c = "0123456789ABCDEF"[random.bounded(16)];
+    return reading;
 }
 
 using ByteMaker = QByteArray (*)(QRandomGenerator &, qsizetype);
@@ -386,7 +449,69 @@ private slots:
         QCOMPARE(m_beeps, 0);
         QVERIFY(harness.deepestYield() < 1000);
     }
+
+    // Batches of measurements at the ends of a double, with fields of any length, through the
+    // receive path into the run model, with count resets and port events between them; the
+    // monitor draws every part after each batch, at each span of the chart, running and paused.
+    void monitorUnderExtremeValues()
+    {
+        QRandomGenerator random(11);
+        uac::MeasurementStream stream;
+        uac::RunModel model;
+        stream.subscribe(&model);
+        Harness harness(logPath(), random, &stream);
+        uac::MonitorWindow window(model);
+        window.resize(1000, 720);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        stream.publishEvent(uac::RunEvent::Kind::PortOpened, QStringLiteral("COM3"));
+
+        const qsizetype spans[] = { 100, 1000, 10000 };
+        qint64 measured = 0;
+        for (int batch = 0; batch < monitorBatches; ++batch) {
+            const int frames = 1 + random.bounded(mostFramesInABatch);
+            for (int i = 0; i < frames; ++i) {
+                harness.arrive(
+                    "!0110," + extremeReading(random) + ',' + extremeCurrent(random) + cr);
+                harness.deliver();
+            }
+            measured += frames;
+            switch (random.bounded(8)) {
+            case 0:
+                stream.publishReset();
+                measured = 0;
+                harness.view().counts
+                    = { QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0") };
+                break;
+            case 1:
+                stream.publishEvent(uac::RunEvent::Kind::PortLost, QStringLiteral("COM3: gone"));
+                break;
+            case 2:
+                stream.publishEvent(uac::RunEvent::Kind::PortOpened, QStringLiteral("COM3"));
+                break;
+            default:
+                break;
+            }
+            window.chart()->setShownCount(spans[batch % 3]);
+            window.chart()->setPaused(random.bounded(4) == 0);
+            window.refresh();
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(!window.grab().toImage().isNull());
+        }
+
+        const uac::RunStatistics &statistics = model.statistics();
+        QCOMPARE(statistics.samples(), measured);
+        for (const auto &figure : { statistics.mean(), statistics.deviation(), statistics.minimum(),
+                 statistics.maximum(), statistics.cpu() })
+            QVERIFY(!figure || std::isfinite(*figure));
+        for (qsizetype i = 0; i < model.history().size(); ++i)
+            QVERIFY(model.history().at(i).reading.size() <= uac::RunModel::keptFieldChars);
+        for (qsizetype i = 0; i < model.events().size(); ++i)
+            QVERIFY(model.events().at(i).text.size()
+                <= uac::unreadableMeasurement.size() + uac::RunModel::keptFieldChars);
+        stream.unsubscribe(&model);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestFuzzReceive)
+QTEST_MAIN(TestFuzzReceive)
 #include "tst_fuzzreceive.moc"

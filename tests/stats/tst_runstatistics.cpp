@@ -1,7 +1,9 @@
+#include "stats/axisscale.h"
 #include "stats/niceticks.h"
 #include "stats/runstatistics.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -19,6 +21,9 @@ struct Sample
 };
 
 const double unreadable = std::numeric_limits<double>::quiet_NaN();
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+const double largest = std::numeric_limits<double>::max();
 // What the monitor shows as "—".
 const double none = -1e300;
 
@@ -135,6 +140,86 @@ private slots:
         QVERIFY(deviation > 0.5 && deviation < 0.6); // uniform over 2 uA: 2 / sqrt(12)
     }
 
+    void extremeCurrents_data()
+    {
+        QTest::addColumn<std::vector<double>>("currents");
+        QTest::addColumn<bool>("spreadFits"); // whether σ is within the range of a double
+        QTest::newRow("1e308 and -1e308") << std::vector<double> { 1e308, -1e308 } << true;
+        QTest::newRow("1e308 among currents near 40")
+            << std::vector<double> { 39.9, 40.1, 1e308, 40.0, 39.8 } << true;
+        QTest::newRow("-1e308 after currents near 40")
+            << std::vector<double> { 39.9, 40.1, 40.0, -1e308 } << true;
+        QTest::newRow("1e308 twice, then -1e308 and a current")
+            << std::vector<double> { 1e308, 1e308, -1e308, 12.5 } << true;
+        QTest::newRow("the largest double, thrice")
+            << std::vector<double> { largest, largest, largest } << true;
+        QTest::newRow("the largest doubles of both signs: σ beyond a double")
+            << std::vector<double> { largest, -largest } << false;
+    }
+
+    // Currents up to the largest double: every figure stays finite (or "—"), and mean and σ
+    // are those of a two-pass computation on the currents divided by 2^1023.
+    void extremeCurrents()
+    {
+        QFETCH(std::vector<double>, currents);
+        QFETCH(bool, spreadFits);
+        RunStatistics statistics;
+        for (const double current : currents)
+            statistics.add(true, current, current <= 40.0, 40.0);
+
+        long double sum = 0;
+        for (const double current : currents)
+            sum += std::ldexp(current, -1023);
+        const long double mean = sum / currents.size();
+        long double squares = 0;
+        for (const double current : currents)
+            squares += (std::ldexp(current, -1023) - mean) * (std::ldexp(current, -1023) - mean);
+        const double scaledDeviation = double(std::sqrt(squares / (currents.size() - 1)));
+        const double tolerance = 1e-12 * std::ldexp(1.0, 1023);
+
+        QVERIFY(statistics.mean() && std::isfinite(*statistics.mean()));
+        QVERIFY2(std::abs(*statistics.mean() - std::ldexp(double(mean), 1023)) <= tolerance,
+            qPrintable(QString::number(*statistics.mean())));
+        QCOMPARE(bool(statistics.deviation()), spreadFits);
+        if (spreadFits) {
+            QVERIFY(std::isfinite(*statistics.deviation()));
+            QVERIFY2(
+                std::abs(std::ldexp(*statistics.deviation(), -1023) - scaledDeviation) <= 1e-12,
+                qPrintable(QString::number(*statistics.deviation())));
+        }
+        QCOMPARE(*statistics.minimum(), *std::min_element(currents.begin(), currents.end()));
+        QCOMPARE(*statistics.maximum(), *std::max_element(currents.begin(), currents.end()));
+        QVERIFY(!statistics.cpu() || std::isfinite(*statistics.cpu()));
+    }
+
+    void axisScale_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("pixel");
+        QTest::addColumn<int>("side"); // -1 below the axis, 1 above it
+        // A Y axis of 100 pixels: low at pixel 100, high at pixel 0.
+        QTest::newRow("on the axis") << 0.0 << 10.0 << 2.5 << 75.0 << 0;
+        QTest::newRow("1e308 above: at the top") << 0.0 << 10.0 << 1e308 << 0.0 << 1;
+        QTest::newRow("-1e308 below: at the bottom") << 0.0 << 10.0 << -1e308 << 100.0 << -1;
+        QTest::newRow("infinity above: at the top") << 0.0 << 10.0 << infinity << 0.0 << 1;
+        QTest::newRow("between the largest doubles")
+            << -largest << largest << largest / 2 << 25.0 << 0;
+        QTest::newRow("NaN: at the start") << 0.0 << 10.0 << notANumber << 100.0 << 0;
+        QTest::newRow("an axis without width: at the start") << 5.0 << 5.0 << 5.0 << 100.0 << 0;
+    }
+
+    void axisScale()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, value);
+        const uac::AxisScale scale(low, high, 100.0, 0.0);
+        QTEST(scale.pixel(value), "pixel");
+        QTEST(scale.isAbove(value) ? 1 : scale.isBelow(value) ? -1 : 0, "side");
+    }
+
     void niceTicks_data()
     {
         QTest::addColumn<double>("minimum");
@@ -146,6 +231,32 @@ private slots:
         QTest::newRow("a flat series gets a band") << 40.0 << 40.0 << 0.0 << QStringList { "39.96", "39.98", "40.00", "40.02", "40.04" };
         QTest::newRow("across zero") << -0.7 << 0.3 << 0.0 << QStringList { "-0.8", "-0.6", "-0.4", "-0.2", "0.0", "0.2", "0.4" };
         QTest::newRow("counts have no fractions") << 0.0 << 2.0 << 1.0 << QStringList { "0", "1", "2" };
+        QTest::newRow("kiloamps and more with an exponent")
+            << 0.0 << 4.2e9 << 0.0
+            << QStringList { "0", "1e+09", "2e+09", "3e+09", "4e+09", "5e+09" };
+        QTest::newRow("-1e308 to 1e308 ends at 1e300")
+            << -1e308 << 1e308 << 0.0
+            << QStringList { "-1e+300", "-5e+299", "0", "5e+299", "1e+300" };
+        QTest::newRow("largest doubles")
+            << -largest << largest << 0.0
+            << QStringList { "-1e+300", "-5e+299", "0", "5e+299", "1e+300" };
+        QTest::newRow("a current and 1e308")
+            << 40.0 << 1e308 << 0.0
+            << QStringList { "0", "2e+299", "4e+299", "6e+299", "8e+299", "1e+300" };
+        QTest::newRow("a flat series at 1e308")
+            << 1e308 << 1e308 << 0.0
+            << QStringList { "9.99e+299", "9.995e+299", "1e+300", "1.0005e+300", "1.001e+300" };
+        QTest::newRow("a step beyond any axis")
+            << 0.0 << 2.0 << largest << QStringList { "0", "1e+300" };
+        QTest::newRow("infinite bounds: no data")
+            << -infinity << infinity << 0.0
+            << QStringList { "0.0", "0.2", "0.4", "0.6", "0.8", "1.0" };
+        QTest::newRow("an infinite bound beside a value")
+            << 40.0 << infinity << 0.0
+            << QStringList { "39.96", "39.98", "40.00", "40.02", "40.04" };
+        QTest::newRow("NaN bounds: no data")
+            << notANumber << notANumber << 0.0
+            << QStringList { "0.0", "0.2", "0.4", "0.6", "0.8", "1.0" };
     }
 
     void niceTicks()
@@ -158,6 +269,8 @@ private slots:
         for (const double value : ticks.values)
             labels << ticks.label(value);
         QTEST(labels, "labels");
+        // What a chart divides by, and subtracts from a value in its range.
+        QVERIFY(std::isfinite(ticks.high - ticks.low) && ticks.high > ticks.low);
     }
 };
 

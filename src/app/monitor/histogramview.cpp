@@ -2,6 +2,7 @@
 
 #include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
+#include "stats/axisscale.h"
 #include "stats/niceticks.h"
 #include "stats/runmodel.h"
 
@@ -71,12 +72,11 @@ void HistogramView::paintEvent(QPaintEvent *)
         -metrics.horizontalAdvance(xTicks.label(xTicks.high)) / 2 - 4, -(2 * metrics.height() + 6));
     if (plot.width() < 20 || plot.height() < 20)
         return;
-    const auto xOf = [&](double value) {
-        return plot.left() + (value - xTicks.low) / (xTicks.high - xTicks.low) * plot.width();
-    };
-    const auto yOf = [&](double count) {
-        return plot.bottom() - (count - yTicks.low) / (yTicks.high - yTicks.low) * plot.height();
-    };
+    // Every value reaches the plot through these: clamped to it, however large.
+    const AxisScale xScale(xTicks.low, xTicks.high, plot.left(), plot.left() + plot.width());
+    const AxisScale yScale(yTicks.low, yTicks.high, plot.bottom(), plot.bottom() - plot.height());
+    const auto xOf = [&](double value) { return xScale.pixel(value); };
+    const auto yOf = [&](double count) { return yScale.pixel(count); };
 
     painter.setPen(monitorcolours::grid);
     for (const double value : yTicks.values)

@@ -42,6 +42,18 @@ void failCross(QPainter &painter, QPointF centre, double half)
     painter.drawLine(centre + QPointF(-half, half), centre + QPointF(half, -half));
 }
 
+void offScaleArrow(QPainter &painter, QPointF tip, bool up)
+{
+    constexpr double length = 7.0;
+    constexpr double halfBase = 4.0;
+    const double base = tip.y() + (up ? length : -length);
+    const QPointF corners[]
+        = { tip, QPointF(tip.x() - halfBase, base), QPointF(tip.x() + halfBase, base) };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(monitorcolours::offScale);
+    painter.drawPolygon(corners, 3);
+}
+
 QPixmap passDotStamp(double radius, qreal devicePixelRatio)
 {
     return makeStamp(radius, devicePixelRatio,

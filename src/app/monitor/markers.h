@@ -16,6 +16,10 @@ void failCross(QPainter &painter, QPointF centre, double half);
 QPixmap passDotStamp(double radius, qreal devicePixelRatio);
 QPixmap failCrossStamp(double half, qreal devicePixelRatio);
 
+// A small filled triangle for a value beyond a chart's scale, its tip at `tip`, pointing up
+// for a value above the scale and down for one below.
+void offScaleArrow(QPainter &painter, QPointF tip, bool up);
+
 // Puts `stamp` down with its centre at `centre`.
 void putStamp(QPainter &painter, const QPixmap &stamp, QPointF centre);
 

@@ -17,5 +17,7 @@ inline const QColor neutralText(64, 64, 64);
 inline const QColor limitLine(40, 40, 40);
 inline const QColor grid(222, 222, 222);
 inline const QColor trend(170, 190, 210);
+// An arrow at the chart's edge for a value beyond its scale: a hue of its own.
+inline const QColor offScale(204, 121, 167); // reddish purple
 
 } // namespace uac::monitorcolours

@@ -31,6 +31,8 @@ inline const QString choosePortDetail = QStringLiteral("Choose a port in the mai
 inline const QString lostDetail = QStringLiteral("%1");
 // %1 the reading, %2 the sample number, %3 the local time.
 inline const QString readingDetail = QStringLiteral("Reading 0x%1 · sample %2 · %3");
+// %1 the reading, for one too long to be shown whole.
+inline const QString readingTooltip = QStringLiteral("Reading 0x%1");
 
 // The statistics, in the order shown.
 inline const QString samples = QStringLiteral("Samples");

@@ -112,6 +112,7 @@ void ReadoutPanel::refresh()
                 + monitortexts::lastValueDetail.arg(currentText(history.newest()),
                     monitortexts::localTime(history.newest().wallMs));
         setSteadyText(m_detail, detail);
+        m_detail->setToolTip(QString());
         setTint(monitorcolours::neutralTint);
         return;
     }
@@ -122,6 +123,7 @@ void ReadoutPanel::refresh()
         setSteadyText(m_detail,
             monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
                 + monitortexts::waitingDetail);
+        m_detail->setToolTip(QString());
         setTint(monitorcolours::neutralTint);
         return;
     }
@@ -129,10 +131,15 @@ void ReadoutPanel::refresh()
     m_value->showText(currentText(point));
     setSteadyText(m_verdict, point.pass ? monitortexts::pass : monitortexts::fail);
     m_mark->setShape(point.pass ? VerdictMark::Shape::Pass : VerdictMark::Shape::Fail);
+    const QFontMetrics metrics = m_detail->fontMetrics();
+    const QString reading = metrics.elidedText(point.reading, Qt::ElideRight,
+        metrics.horizontalAdvance(QString(shownReadingDigits, u'0')));
     setSteadyText(m_detail,
         monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
-            + monitortexts::readingDetail.arg(point.reading, QString::number(point.sample),
-                monitortexts::localTime(point.wallMs)));
+            + monitortexts::readingDetail.arg(
+                reading, QString::number(point.sample), monitortexts::localTime(point.wallMs)));
+    m_detail->setToolTip(
+        reading == point.reading ? QString() : monitortexts::readingTooltip.arg(point.reading));
     setTint(point.pass ? monitorcolours::passTint : monitorcolours::failTint);
 }
 

@@ -19,6 +19,9 @@ class ReadoutPanel : public QFrame
 public:
     // The current's digits are at least this tall, to be read from two metres.
     static constexpr int digitPixels = 72;
+    // A longer reading is elided to the width of this many digits, so it cannot widen the
+    // window; its tooltip holds it as far as the model keeps it.
+    static constexpr int shownReadingDigits = 16;
 
     explicit ReadoutPanel(const RunModel &model, QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "app/monitor/markers.h"
 #include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
+#include "stats/axisscale.h"
 #include "stats/niceticks.h"
 #include "stats/runmodel.h"
 #include "util/numbers.h"
@@ -89,6 +90,31 @@ void StripChart::makeStamps()
     m_failStamp = markers::failCrossStamp(crossHalf, ratio);
 }
 
+void StripChart::drawOffScaleArrows(QPainter &painter, const QRect &plot, const AxisScale &xScale,
+    const AxisScale &yScale, bool dense) const
+{
+    // Beside the mark at the edge, clear of it; one arrow a pixel column and way when dense.
+    constexpr double gap = crossHalf + 2.0;
+    const int size = int(availableSize());
+    int lastColumn = INT_MIN;
+    bool lastUp = false;
+    for (int i = std::max(0, size - int(m_shownCount)); i < size; ++i) {
+        const RunPoint &point = availableAt(i);
+        if (!point.readable || !std::isfinite(point.current))
+            continue;
+        const bool up = yScale.isAbove(point.current);
+        if (!up && !yScale.isBelow(point.current))
+            continue;
+        const double x = xScale.pixel(double(point.sample));
+        if (dense && int(x) == lastColumn && up == lastUp)
+            continue;
+        lastColumn = int(x);
+        lastUp = up;
+        markers::offScaleArrow(
+            painter, QPointF(x, up ? plot.top() + gap : plot.bottom() - gap), up);
+    }
+}
+
 void StripChart::paintEvent(QPaintEvent *)
 {
     makeStamps();
@@ -126,12 +152,11 @@ void StripChart::paintEvent(QPaintEvent *)
     if (plot.width() < 20 || plot.height() < 20)
         return;
 
-    const auto xOf = [&](double sample) {
-        return plot.left() + (sample - xLow) / (xHigh - xLow) * plot.width();
-    };
-    const auto yOf = [&](double value) {
-        return plot.bottom() - (value - yTicks.low) / (yTicks.high - yTicks.low) * plot.height();
-    };
+    // Every value reaches the plot through these: clamped to it, however large.
+    const AxisScale xScale(xLow, xHigh, plot.left(), plot.left() + plot.width());
+    const AxisScale yScale(yTicks.low, yTicks.high, plot.bottom(), plot.bottom() - plot.height());
+    const auto xOf = [&](double sample) { return xScale.pixel(sample); };
+    const auto yOf = [&](double value) { return yScale.pixel(value); };
 
     // Grid, ticks and their labels.
     painter.setPen(monitorcolours::grid);
@@ -228,7 +253,7 @@ void StripChart::paintEvent(QPaintEvent *)
                 continue;
             const int column
                 = std::clamp(int(xOf(double(point.sample))) - plot.left(), 0, plot.width());
-            const double y = yOf(std::clamp(point.current, yTicks.low, yTicks.high));
+            const double y = yOf(point.current);
             top[size_t(column)] = std::min(top[size_t(column)], y);
             bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
         }
@@ -252,9 +277,8 @@ void StripChart::paintEvent(QPaintEvent *)
         for (int i = first; i < size; ++i) {
             const RunPoint &point = availableAt(i);
             if (point.pass && point.readable && std::isfinite(point.current))
-                markers::putStamp(painter, m_passStamp,
-                    QPointF(xOf(double(point.sample)),
-                        yOf(std::clamp(point.current, yTicks.low, yTicks.high))));
+                markers::putStamp(
+                    painter, m_passStamp, QPointF(xOf(double(point.sample)), yOf(point.current)));
         }
     }
     int lastFailColumn = INT_MIN;
@@ -265,13 +289,13 @@ void StripChart::paintEvent(QPaintEvent *)
         const double x = xOf(double(point.sample));
         const bool valued = point.readable && std::isfinite(point.current);
         // An unreadable current has no value: its cross sits on the top edge.
-        const double y
-            = valued ? yOf(std::clamp(point.current, yTicks.low, yTicks.high)) : double(plot.top());
+        const double y = valued ? yOf(point.current) : double(plot.top());
         if (dense && int(x) == lastFailColumn)
             continue;
         lastFailColumn = int(x);
         markers::putStamp(painter, m_failStamp, QPointF(x, y));
     }
+    drawOffScaleArrows(painter, plot, xScale, yScale, dense);
     painter.restore();
 
     // The legend, top right: shape, word and the limit's value.

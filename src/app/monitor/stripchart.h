@@ -6,14 +6,17 @@
 #include <QWidget>
 #include <vector>
 
+class QPainter;
+
 namespace uac {
 
+class AxisScale;
 class RunModel;
 
 // The recent currents against their sample numbers, with the test limit as a line: passes as
 // dots, fails as crosses, unreadable measurements as crosses on the top edge. The Y axis
-// scales itself to the points shown and the limit. Paused, it keeps showing the points it had
-// while the run goes on.
+// scales itself to the points shown and the limit; a value beyond it is drawn at its edge
+// with an arrow. Paused, it keeps showing the points it had while the run goes on.
 class StripChart : public QWidget
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawOffScaleArrows(QPainter &painter, const QRect &plot, const AxisScale &xScale,
+        const AxisScale &yScale, bool dense) const;
     qsizetype availableSize() const;
     void makeStamps();
     const RunPoint &availableAt(qsizetype index) const;
