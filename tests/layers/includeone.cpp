@@ -1,0 +1,2 @@
+// Includes the one header that a layer check names.
+#include UAC_HEADER
