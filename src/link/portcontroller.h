@@ -25,7 +25,7 @@ public:
     virtual QString inputtext() = 0;
     // Takes in what the system holds for the open port now, and nothing that comes after,
     // without waiting; the next inputtext() hands it over.
-    virtual void readPending() { }
+    virtual void readPending() = 0;
     // 1 while a port is open, 0 otherwise.
     virtual int portstatus() const = 0;
     // What the name stands for on this machine (a device path), for the operator to see.

@@ -6,11 +6,32 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 using uac::MainWindow;
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
 using uac::test::FakePortController;
 
 class TestValueBoxes : public QObject
@@ -85,6 +106,27 @@ private slots:
             QCOMPARE(count->text(), QStringLiteral("9999999"));
             QTRY_COMPARE(visibleEnds(count), whole(count));
         }
+    }
+
+    // A burst at full line rate changes the boxes once a frame; the window paints a few times
+    // a second, not once a frame.
+    void aBurstCostsAFewPaints()
+    {
+        PaintCounter counter;
+        box(QStringLiteral("adc(1)"))->installEventFilter(&counter);
+        QElapsedTimer clock;
+        clock.start();
+        constexpr int frames = 2000;
+        for (int i = 0; i < frames; ++i) {
+            m_rs232->deliver(QStringLiteral("!xx10,%1,1.5\r").arg(i));
+            QCoreApplication::processEvents();
+        }
+        const qint64 elapsedMs = clock.elapsed();
+        // 25 paints a second, and one at the start.
+        const qint64 allowed = elapsedMs / 40 + 2;
+        QVERIFY2(counter.paints <= allowed,
+            qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(elapsedMs)));
+        QCOMPARE(box(QStringLiteral("adc(1)"))->text(), QStringLiteral("0x%1").arg(frames - 1));
     }
 
     // A limit the operator types is shown whole once it is confirmed.

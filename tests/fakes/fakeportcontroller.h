@@ -54,6 +54,8 @@ public:
         incoming.clear();
         return text;
     }
+    // Whatever the device sent is in `incoming` from the moment it is delivered.
+    void readPending() override { }
     int portstatus() const override
     {
         if (unreadableStatus.contains(openName))
