@@ -25,17 +25,8 @@ using uac::MainWindow;
 using uac::test::FakePortController;
 using uac::test::FullBeyond;
 using uac::test::readFile;
+using uac::test::writeFile;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -186,7 +177,7 @@ private slots:
 
     void startupOrder()
     {
-        writeFile(m_dir->filePath(QStringLiteral("5290.ini")), "saved\r\n");
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("5290.ini")), "saved\r\n"));
         MainWindow &window = makeWindow(false);
         QString duringScan;
         m_rs232->onOpen = [&](const QString &name) {
@@ -223,7 +214,7 @@ private slots:
         QFETCH(QString, path);
         const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
         if (!content.isNull())
-            writeFile(ini, content);
+            QVERIFY(writeFile(ini, content));
         const QString expected = path == u"<default>" ? defaultLog() : path;
 
         MainWindow &window = makeWindow();
@@ -258,7 +249,7 @@ private slots:
 
     void settingsNotSavedNamesTheFile()
     {
-        writeFile(m_dir->filePath(QStringLiteral("config")), "a file, not a folder");
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("config")), "a file, not a folder"));
         MainWindow &window = makeWindow();
         window.setSettingsFolder(m_dir->filePath(QStringLiteral("no-such-folder")));
         window.setUserSettingsFolder(m_dir->filePath(QStringLiteral("config/uacurrent")));
@@ -274,7 +265,7 @@ private slots:
 
     void existingLogKeepsItsLines()
     {
-        writeFile(defaultLog() + QStringLiteral(".csv"), "0x1,1\r\n");
+        QVERIFY(writeFile(defaultLog() + QStringLiteral(".csv"), "0x1,1\r\n"));
         makeWindow();
         QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x1,1\r\n"));
     }
@@ -282,7 +273,7 @@ private slots:
     void unreadableSettingsAndLogAreReported()
     {
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("5290.ini/inside")));
-        writeFile(m_dir->filePath(QStringLiteral("other.ini")), "");
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("other.ini")), ""));
         MainWindow &window = makeWindow(false);
         window.setSettingsFolder(m_dir->path());
         QFile::remove(defaultLog());
@@ -507,15 +498,15 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("logs/log.csv")));
         if (dataFolderBlocked) {
             QVERIFY(QDir(home()).mkpath(QStringLiteral(".local")));
-            writeFile(home() + QStringLiteral("/.local/share"), "a file, not a folder");
+            QVERIFY(writeFile(home() + QStringLiteral("/.local/share"), "a file, not a folder"));
         }
         if (homeIsAFile) {
             const QString file = m_dir->filePath(QStringLiteral("home-file"));
-            writeFile(file, "");
+            QVERIFY(writeFile(file, ""));
             qputenv("HOME", QFile::encodeName(file));
         }
         const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
-        writeFile(ini, logPath.toUtf8() + "\r\n");
+        QVERIFY(writeFile(ini, logPath.toUtf8() + "\r\n"));
         makeWindow();
         choosePort(1);
         m_rs232->deliver(QStringLiteral("!0110,0001,1.0\r"));
@@ -582,7 +573,7 @@ private slots:
         QFETCH(bool, bySignal);
         const QString confirmed = m_dir->filePath(QStringLiteral("halves"));
         const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
-        writeFile(ini, confirmed.toUtf8() + "\r\n");
+        QVERIFY(writeFile(ini, confirmed.toUtf8() + "\r\n"));
         makeWindow();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -624,7 +615,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         const QString ini = m_dir->filePath(QStringLiteral("5290.ini"));
-        writeFile(ini, content);
+        QVERIFY(writeFile(ini, content));
         makeWindow();
         QCOMPARE(control("destfile")->text(), defaultLog());
         QCOMPARE(m_window->destfile(), defaultLog());

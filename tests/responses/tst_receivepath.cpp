@@ -226,49 +226,23 @@ private slots:
     }
 
     // A current that is not a whole decimal number is a failure to measure: never a pass, no
-    // made-up value shown, the line logged exactly as received.
-    void unreadableCurrents_data()
-    {
-        QTest::addColumn<QString>("current");
-        QTest::newRow("empty") << "";
-        QTest::newRow("letters") << "abc";
-        QTest::newRow("sign alone") << "-";
-        QTest::newRow("point alone") << ".";
-        QTest::newRow("flipped bit") << QString::fromLatin1("\xb4" "5.123");
-        QTest::newRow("unit behind the number") << "7.25 uA";
-        QTest::newRow("two points") << "1.2.3";
-        QTest::newRow("trailing blank") << "5.0 ";
-    }
-
-    void unreadableCurrents()
-    {
-        QFETCH(QString, current);
-        FakeResponseView view;
-        view.counts = { QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("0") };
-        QTemporaryDir dir;
-        view.path = dir.filePath(QStringLiteral("log"));
-        DataLog log;
-        ReceivePath path(view, log, [] {});
-        path.dataarrived(QStringLiteral("!xx10,0AB0,") + current + QStringLiteral("\r"));
-
-        QCOMPARE(view.counts, (std::array<QString, 3> { QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1") }));
-        QCOMPARE(view.adc[0], QStringLiteral("---"));
-        QCOMPARE(view.adc[1], QStringLiteral("0x0AB0"));
-        QCOMPARE(view.colour, QStringLiteral("red"));
-        QCOMPARE(readFile(view.path + QStringLiteral(".csv")), "0x0AB0," + current.toLatin1() + "\r\n");
-        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: xx10,0AB0,")), qPrintable(view.status));
-        for (const QChar c : view.status)
-            QVERIFY2(c.isPrint(), qPrintable(view.status));
-    }
-
-    // A control character in a field is a damaged frame: one frame is still exactly one line
-    // of the log, with "?" where the character was, and a failure to measure.
-    void controlCharactersNeverBreakALine_data()
+    // made-up value shown. So is a frame with a control character in a field, which would break
+    // the log's line in two: its line has "?" where the character was. One frame is always one
+    // line of the log.
+    void unreadableMeasurements_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QByteArray>("line");
 
+        QTest::newRow("empty current") << QStringLiteral("xx10,0AB0,") << "0x0AB0" << QByteArray("0x0AB0,\r\n");
+        QTest::newRow("letters") << QStringLiteral("xx10,0AB0,abc") << "0x0AB0" << QByteArray("0x0AB0,abc\r\n");
+        QTest::newRow("sign alone") << QStringLiteral("xx10,0AB0,-") << "0x0AB0" << QByteArray("0x0AB0,-\r\n");
+        QTest::newRow("point alone") << QStringLiteral("xx10,0AB0,.") << "0x0AB0" << QByteArray("0x0AB0,.\r\n");
+        QTest::newRow("flipped bit") << QString::fromLatin1("xx10,0AB0,\xb4" "5.123") << "0x0AB0" << QByteArray("0x0AB0,\xb4" "5.123\r\n");
+        QTest::newRow("unit behind the number") << QStringLiteral("xx10,0AB0,7.25 uA") << "0x0AB0" << QByteArray("0x0AB0,7.25 uA\r\n");
+        QTest::newRow("two points") << QStringLiteral("xx10,0AB0,1.2.3") << "0x0AB0" << QByteArray("0x0AB0,1.2.3\r\n");
+        QTest::newRow("trailing blank") << QStringLiteral("xx10,0AB0,5.0 ") << "0x0AB0" << QByteArray("0x0AB0,5.0 \r\n");
         QTest::newRow("line feed forging a second line") << QStringLiteral("0110,000E,99\n0x0000,1.000") << "0x000E" << QByteArray("0x000E,99?0x0000\r\n");
         QTest::newRow("line feed in the reading") << QStringLiteral("xx10,00\n0E,1.5") << "0x00?0E" << QByteArray("0x00?0E,1.5\r\n");
         QTest::newRow("NUL in the current") << QStringLiteral("xx10,0001,1") + QChar(0) + QStringLiteral(".5") << "0x0001" << QByteArray("0x0001,1?.5\r\n");
@@ -277,22 +251,23 @@ private slots:
         QTest::newRow("other control character") << QStringLiteral("xx10,0AB0,5.\x01") << "0x0AB0" << QByteArray("0x0AB0,5.?\r\n");
     }
 
-    void controlCharactersNeverBreakALine()
+    void unreadableMeasurements()
     {
         QFETCH(QString, body);
         FakeResponseView view;
+        view.counts = { QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("0") };
         QTemporaryDir dir;
         view.path = dir.filePath(QStringLiteral("log"));
         DataLog log;
         ReceivePath path(view, log, [] {});
         path.dataarrived(QStringLiteral("!") + body + QStringLiteral("\r"));
 
-        QCOMPARE(view.counts, (std::array<QString, 3> { QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1") }));
+        QCOMPARE(view.counts, (std::array<QString, 3> { QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1") }));
         QCOMPARE(view.adc[0], QStringLiteral("---"));
         QTEST(view.adc[1], "reading");
         QCOMPARE(view.colour, QStringLiteral("red"));
         QTEST(readFile(view.path + QStringLiteral(".csv")), "line");
-        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: ")), qPrintable(view.status));
+        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: ") + body.left(4)), qPrintable(view.status));
         for (const QChar c : view.status)
             QVERIFY2(c.isPrint(), qPrintable(view.status));
     }

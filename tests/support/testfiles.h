@@ -17,6 +17,13 @@ inline QByteArray readFile(
     return file.open(QIODevice::ReadOnly) ? file.readAll() : whenMissing;
 }
 
+// Writes `content` as the whole of the file `path`; false when it could not.
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 // A file system that is full beyond `bytes` for files this process writes, as long as the
 // object lives: writes past it are cut short, then fail (EFBIG), as on a full disk.
 class FullBeyond

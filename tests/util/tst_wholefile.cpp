@@ -10,17 +10,8 @@
 using uac::WholeFile;
 using uac::test::FullBeyond;
 using uac::test::readFile;
+using uac::test::writeFile;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-} // namespace
 
 // A file written whole, or the old one kept.
 class TestWholeFile : public QObject
@@ -56,7 +47,7 @@ private slots:
         QFETCH(int, diskRoom);
         QFETCH(QByteArray, after);
         if (!before.isNull())
-            writeFile(target(), before);
+            QVERIFY(writeFile(target(), before));
         const QByteArray content = QByteArray("0x0001,1.0\r\n").repeated(8000);
         WholeFile file;
         bool written = false;
@@ -89,7 +80,7 @@ private slots:
         // Readable by others but not by the group: no umask gives a new file that.
         const auto groupAndOthers
             = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-        writeFile(target(), "old");
+        QVERIFY(writeFile(target(), "old"));
         QVERIFY(QFile::setPermissions(
             target(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         WholeFile file;
@@ -101,7 +92,7 @@ private slots:
     void writesThroughASymbolicLink()
     {
         const QString real = m_dir->filePath(QStringLiteral("real.ini"));
-        writeFile(real, "old");
+        QVERIFY(writeFile(real, "old"));
         QVERIFY(QFile::link(real, target()));
         WholeFile file;
         QVERIFY(file.write(target(), "new"));
@@ -120,7 +111,7 @@ private slots:
     {
         QFETCH(QByteArray, before);
         if (!before.isNull())
-            writeFile(target(), before);
+            QVERIFY(writeFile(target(), before));
         WholeFile file;
         QCOMPARE(file.create(target(), "mine\r\n"), before.isNull());
         QCOMPARE(file.exists(), !before.isNull());
