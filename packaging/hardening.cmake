@@ -15,7 +15,10 @@ if(UAC_HARDENING AND DPKG_BUILDFLAGS_PROGRAM)
             COMMAND_ERROR_IS_FATAL ANY)
         separate_arguments(UAC_HARDENING_${kind} UNIX_COMMAND "${flags}")
     endforeach()
-    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${UAC_HARDENING_CPPFLAGS}>"
+    # Fortified, the C library asks that the results of write() and ftruncate() be used, and
+    # GCC takes no cast to void for a result dropped on purpose; without fortification nothing
+    # is asked, so this keeps the warnings as they were.
+    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${UAC_HARDENING_CPPFLAGS};-Wno-unused-result>"
         ${UAC_HARDENING_CXXFLAGS})
     add_link_options(${UAC_HARDENING_LDFLAGS})
 endif()
