@@ -176,6 +176,10 @@ void SimulatedDevice::scheduleStream()
 void SimulatedDevice::streamTick()
 {
     const bool listened = m_pty.isHeld();
+    // Frames count from the moment a program opened the port, however late this tick runs.
+    if (listened && !m_listened)
+        restartSchedule();
+    m_listened = listened;
     while (isConnected()) {
         const qint64 remaining = m_options.count < 0 ? std::numeric_limits<qint64>::max()
                                                      : m_options.count - m_streamed;
