@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/deviceaccess.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -16,22 +18,22 @@ public:
     };
 
     PortOpenError(Cause cause, const QString &description, const QString &device,
-        const QString &group = QString())
+        const DeviceOwnership &owner = {})
         : std::runtime_error(description.toStdString())
         , m_cause(cause)
         , m_device(device)
-        , m_group(group)
+        , m_owner(owner)
     { }
 
     Cause cause() const { return m_cause; }
     QString device() const { return m_device; }
-    // The group that owns the device: the one to join for permission.
-    QString group() const { return m_group; }
+    // Who owns the device and with which mode: what the remedy for no permission depends on.
+    DeviceOwnership owner() const { return m_owner; }
 
 private:
     Cause m_cause;
     QString m_device;
-    QString m_group;
+    DeviceOwnership m_owner;
 };
 
 } // namespace uac

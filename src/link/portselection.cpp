@@ -27,7 +27,7 @@ template <typename Step> void tolerate(Step &&step)
 void noteUnusable(const QString &name, const PortOpenError &error, QStringList *unusable)
 {
     if (error.cause() == PortOpenError::Cause::NoPermission)
-        *unusable << linktexts::portNoPermission.arg(name, error.device(), error.group());
+        *unusable << noPermissionText(name, error.device(), error.owner());
     else if (error.cause() == PortOpenError::Cause::InUse)
         *unusable << linktexts::portInUse.arg(name, error.device());
 }

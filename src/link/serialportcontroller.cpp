@@ -7,10 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <grp.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uac {
@@ -30,17 +28,6 @@ PortOpenError::Cause openFailureCause(QSerialPort::SerialPortError error, const 
     return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0
         ? PortOpenError::Cause::InUse
         : PortOpenError::Cause::NoPermission;
-}
-
-QString owningGroup(const QString &device)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(device).constData(), &info) != 0)
-        return QString();
-    const struct group *owner = ::getgrgid(info.st_gid);
-    return owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
 }
 
 } // namespace
@@ -81,7 +68,7 @@ void SerialPortController::openport(const QString &name, const QString &settings
         const QSerialPort::SerialPortError error = m_port.error();
         m_port.clearError();
         throw PortOpenError(
-            openFailureCause(error, systemPath), reason, device, owningGroup(systemPath));
+            openFailureCause(error, systemPath), reason, device, deviceOwnership(systemPath));
     }
     // Whatever waited in the terminal while the port was closed was sent before this open:
     // it must not count as new.

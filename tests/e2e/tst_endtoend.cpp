@@ -5,6 +5,7 @@
 #include "testfiles.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -215,6 +216,34 @@ private slots:
         m_sim->command(QStringLiteral("send !0110,0002,2.0\\r"));
         QTRY_COMPARE(box("countbox(0)")->text(), QStringLiteral("1"));
         QCOMPARE(readFile(logPath()), QByteArray("0x0002,2.0\r\n"));
+    }
+
+    // A device streaming while nobody holds its port sends into nothing, as on a closed line:
+    // opening the port counts the frames from then on, never a backlog from before.
+    void openingCountsOnlyFramesSentSinceOpen()
+    {
+        constexpr int rate = 400;
+        startWithPortOpen();
+        auto *ports = m_window->findChild<QComboBox *>(QStringLiteral("portselect"));
+        ports->setCurrentIndex(0);
+        QCOMPARE(m_sim->command(QStringLiteral("rate %1").arg(rate)), QStringLiteral("ok"));
+        // Far more than the terminal and the device's queue could keep for a later reader.
+        QCOMPARE(m_sim->command(QStringLiteral("frames 6000")), QStringLiteral("ok"));
+
+        QElapsedTimer sinceOpen;
+        sinceOpen.start();
+        ports->setCurrentIndex(1);
+        QTRY_VERIFY(box("countbox(0)")->text().toInt() >= 100);
+        QCOMPARE(m_sim->command(QStringLiteral("rate 0")), QStringLiteral("ok"));
+        const qint64 openMs = sinceOpen.elapsed();
+        QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
+
+        const QByteArray sent = expectedLog();
+        QTRY_COMPARE(box("countbox(0)")->text(), QString::number(sent.count("\r\n")));
+        QCOMPARE(readFile(logPath()), sent);
+        const int counted = box("countbox(0)")->text().toInt();
+        QVERIFY2(counted <= rate * openMs / 1000 + rate / 10,
+            qPrintable(QStringLiteral("%1 frames in %2 ms").arg(counted).arg(openMs)));
     }
 };
 

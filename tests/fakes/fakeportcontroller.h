@@ -32,7 +32,8 @@ public:
             onOpen(name);
         if (refused.contains(name))
             throw PortOpenError(refused.value(name), name + QStringLiteral(": refused"),
-                portDescription(name), QStringLiteral("dialout"));
+                portDescription(name),
+                DeviceOwnership { QStringLiteral("root"), QStringLiteral("dialout"), 20, 0660 });
         if (!available.contains(name))
             throw std::runtime_error((name + QStringLiteral(": no such port")).toStdString());
         openName = name;

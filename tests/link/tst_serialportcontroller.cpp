@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(port.rs232.portstatus(), 1);
     }
 
-    // A device the user may not open: said as such, with the group that owns it. Root may
+    // A device the user may not open: said as such, with who owns it and how. Root may
     // open anything, so this runs only for an ordinary user on a machine with /dev/ttyS0.
     void deviceWithoutPermission()
     {
@@ -129,7 +129,8 @@ private slots:
             QCOMPARE(error.cause(), uac::PortOpenError::Cause::NoPermission);
             struct stat info {};
             QCOMPARE(::stat(device.constData(), &info), 0);
-            QCOMPARE(error.group(), QString::fromLocal8Bit(::getgrgid(info.st_gid)->gr_name));
+            QCOMPARE(error.owner().group, QString::fromLocal8Bit(::getgrgid(info.st_gid)->gr_name));
+            QCOMPARE(error.owner().mode, uint(info.st_mode & 07777));
         }
     }
 

@@ -55,7 +55,9 @@ done
 # Errors and warnings fail; informational tags are printed for the record.
 lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.log" 2>&1 \
     || { cat "$scratch/lintian.log"; fail "lintian"; }
-echo "lintian: no errors or warnings; its notes:"
+# Hardening (fortify, stack protector, relro, bindnow, PIE) is told as notes too.
+! grep -E 'hardening-' "$scratch/lintian.log" || fail "lintian: hardening"
+echo "lintian: no errors, warnings or hardening tags; its notes:"
 sed 's/^/  /' "$scratch/lintian.log"
 
 root=$scratch/root
@@ -66,15 +68,27 @@ file "$root/usr/bin/uacurrent" | grep -q ', stripped' || fail "uacurrent is not 
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
-# The metadata's launchable is the installed desktop entry.
-grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
-    "$root/usr/share/metainfo/$id.metainfo.xml" || fail "launchable is not $id.desktop"
+# The metadata's launchable is the installed desktop entry; it names this release with its date
+# and no web address, since the project publishes nothing on the web.
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+    || fail "launchable is not $id.desktop"
+grep -qE "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" "$metainfo" \
+    || fail "no release $version with its date in the metadata"
+! grep -E '[a-z]+://' "$metainfo" || fail "a web address in the metadata"
 
 for page in uacurrent uacurrent-devsim; do
     gzip -t "$root/usr/share/man/man1/$page.1.gz" || fail "$page.1.gz"
     text=$(MANWIDTH=80 man -l -P cat "$root/usr/share/man/man1/$page.1.gz" 2>"$scratch/man.err")
     [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; fail "man $page"; }
     grep -qE "^NAME" <<<"$text" && grep -qE "^ +$page +- " <<<"$text" || fail "man $page shows no NAME"
+done
+# The program's page tells of the monitor window, every file the program writes, and the
+# simulated device.
+page=$(LC_ALL=C MANWIDTH=200 man -l -P cat "$root/usr/share/man/man1/uacurrent.1.gz" 2>/dev/null)
+for topic in "MONITOR WINDOW" "~/.config/uacurrent/monitor.conf" \
+    "~/.local/share/uacurrent/unwritten-" "uacurrent-devsim"; do
+    grep -qF -- "$topic" <<<"$page" || fail "man uacurrent does not tell of $topic"
 done
 rm -rf "$root"
 echo "package ok"

@@ -1,11 +1,13 @@
 #include "ptyendpoint.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +15,9 @@
 namespace uac::devsim {
 
 namespace {
+
+// How soon a program's open of the port is noticed while nobody holds it.
+constexpr int heldPollMs = 20;
 
 QString systemError(const char *what)
 {
@@ -37,7 +42,10 @@ bool makeRaw(int fd)
 
 PtyEndpoint::PtyEndpoint(QObject *parent)
     : QObject(parent)
-{ }
+{
+    m_heldPoll.setInterval(heldPollMs);
+    connect(&m_heldPoll, &QTimer::timeout, this, &PtyEndpoint::checkHeld);
+}
 
 PtyEndpoint::~PtyEndpoint()
 {
@@ -59,20 +67,21 @@ bool PtyEndpoint::open(QString *error)
         return false;
     }
     const QString slavePath = QString::fromLocal8Bit(name);
+    // The terminal keeps its settings while nobody holds it, so raw mode is set once.
     const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (slave < 0 || !makeRaw(slave)
-        || ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
+    const bool configured = slave >= 0 && makeRaw(slave);
+    if (slave >= 0)
+        ::close(slave);
+    if (!configured || ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
         *error = systemError(slave < 0 ? "open slave" : "configure terminal");
-        if (slave >= 0)
-            ::close(slave);
         ::close(master);
         return false;
     }
 
     m_master = master;
-    m_slave = slave;
     m_slavePath = slavePath;
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    m_readNotifier->setEnabled(false);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyEndpoint::readAvailable);
     m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
@@ -80,6 +89,7 @@ bool PtyEndpoint::open(QString *error)
         m_writeNotifier->setEnabled(false);
         emit writable();
     });
+    m_heldPoll.start();
     return true;
 }
 
@@ -95,11 +105,9 @@ void PtyEndpoint::close()
     }
     m_readNotifier = nullptr;
     m_writeNotifier = nullptr;
-    if (m_slave >= 0)
-        ::close(m_slave);
+    m_heldPoll.stop();
     if (m_master >= 0)
         ::close(m_master);
-    m_slave = -1;
     m_master = -1;
     m_slavePath.clear();
 }
@@ -126,12 +134,54 @@ void PtyEndpoint::watchWritable(bool on)
         m_writeNotifier->setEnabled(on);
 }
 
+bool PtyEndpoint::isHeld() const
+{
+    if (m_master < 0)
+        return false;
+    pollfd watch { m_master, 0, 0 };
+    return ::poll(&watch, 1, 0) >= 0 && !(watch.revents & POLLHUP);
+}
+
+int PtyEndpoint::openSlave() const
+{
+    if (m_master < 0)
+        return -1;
+    return ::open(
+        QFile::encodeName(m_slavePath).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
+
 int PtyEndpoint::unreadBytes() const
 {
+    const int slave = openSlave();
     int count = 0;
-    if (m_slave < 0 || ::ioctl(m_slave, TIOCINQ, &count) != 0)
-        return 0;
+    if (slave < 0 || ::ioctl(slave, TIOCINQ, &count) != 0)
+        count = 0;
+    if (slave >= 0)
+        ::close(slave);
     return count;
+}
+
+void PtyEndpoint::checkHeld()
+{
+    if (!isHeld())
+        return;
+    m_heldPoll.stop();
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(true);
+}
+
+// A closed serial line keeps nothing for the next program: what the last one left unread
+// would otherwise wait in the terminal and reach whoever opens it next.
+void PtyEndpoint::onRelease()
+{
+    const int slave = openSlave();
+    if (slave >= 0) {
+        ::tcflush(slave, TCIFLUSH);
+        ::close(slave);
+    }
+    m_readNotifier->setEnabled(false);
+    m_heldPoll.start();
+    emit released();
 }
 
 void PtyEndpoint::readAvailable()
@@ -148,7 +198,14 @@ void PtyEndpoint::readAvailable()
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        // Cannot happen while our own slave descriptor is open; stop watching rather than spin.
+        // The last program holding the slave closed it (and may have opened it again since).
+        if (n < 0 && errno == EIO) {
+            if (!bytes.isEmpty())
+                emit received(bytes);
+            if (!isHeld())
+                onRelease();
+            return;
+        }
         const QString reason
             = n == 0 ? QStringLiteral("end of file on the terminal") : systemError("read");
         m_readNotifier->setEnabled(false);

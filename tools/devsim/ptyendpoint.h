@@ -5,14 +5,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QSocketNotifier;
 
 namespace uac::devsim {
 
-// The device's end of a pseudo-terminal. It holds the master and one slave descriptor of its
-// own: while any slave descriptor is open the pair never hangs up, so the program can open,
-// close and reopen the slave any number of times without the master seeing an endless hangup.
+// The device's end of a pseudo-terminal. It holds the master only: Linux reports a hangup on
+// the master exactly while no program holds the slave open, which is how the device knows
+// whether its line is open. A slave of its own would hide that, so it opens one only for a
+// moment (to set raw mode, flush, or count what waits unread).
 class PtyEndpoint : public QObject, public ByteSink
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     // Closes both ends: a program holding the slave sees the device vanish.
     void close();
     bool isOpen() const { return m_master >= 0; }
+    // Whether a program holds the slave open now, asked of the terminal at each call.
+    bool isHeld() const;
     QString slavePath() const { return m_slavePath; }
 
     qint64 writeBytes(const char *data, qint64 size) override;
@@ -37,15 +41,23 @@ signals:
     void received(const QByteArray &bytes);
     void writable();
     void failed(const QString &reason);
+    // The last program holding the slave closed it; what it had not read is gone.
+    void released();
 
 private:
     void readAvailable();
+    void onRelease();
+    void checkHeld();
+    // The slave opened for a moment; -1 when it cannot be (another user's exclusive open).
+    int openSlave() const;
 
     int m_master = -1;
-    int m_slave = -1;
     QString m_slavePath;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
+    // While nobody holds the slave the master reads as hung up, which a read notifier would
+    // report without pause: the notifier rests and this timer looks for the next open instead.
+    QTimer m_heldPoll;
 };
 
 } // namespace uac::devsim

@@ -46,6 +46,7 @@ SimulatedDevice::SimulatedDevice(const DevSimOptions &options, QObject *parent)
     connect(&m_gapTimer, &QTimer::timeout, this, &SimulatedDevice::afterGap);
     connect(&m_pty, &PtyEndpoint::received, this, &SimulatedDevice::onReceived);
     connect(&m_pty, &PtyEndpoint::writable, this, &SimulatedDevice::pump);
+    connect(&m_pty, &PtyEndpoint::released, this, &SimulatedDevice::pump);
     connect(&m_pty, &PtyEndpoint::failed, this, [this](const QString &reason) {
         warn(QStringLiteral("terminal failed (%1); hanging up").arg(reason));
         hangup();
@@ -169,15 +170,26 @@ void SimulatedDevice::scheduleStream()
     m_streamTimer.start(int(qBound(0.0, waitMs, double(std::numeric_limits<int>::max()))));
 }
 
-// Sends every frame that is due by now, so high rates work with a coarse timer.
+// Sends every frame that is due by now, so high rates work with a coarse timer. Frames that
+// fall due while no program has the port open go nowhere, as on a closed line: they are not
+// sent later and do not count towards --count.
 void SimulatedDevice::streamTick()
 {
+    const bool listened = m_pty.isHeld();
+    // Frames count from the moment a program opened the port, however late this tick runs.
+    if (listened && !m_listened)
+        restartSchedule();
+    m_listened = listened;
     while (isConnected()) {
         const qint64 remaining = m_options.count < 0 ? std::numeric_limits<qint64>::max()
                                                      : m_options.count - m_streamed;
         const int group = int(qMin<qint64>(qMax(m_options.burst, 1), remaining));
         if (group <= 0 || framesDue() < group)
             break;
+        if (!listened) {
+            m_scheduledFrames += group;
+            continue;
+        }
         if (m_queue.pendingBytes() >= queueHighWaterBytes) {
             m_stalled = true;
             break;
@@ -233,6 +245,9 @@ void SimulatedDevice::pump()
 {
     if (!isConnected() || m_gapTimer.isActive())
         return;
+    // Nobody has the port open: what waits to be sent is lost, as on a closed line.
+    if (!m_pty.isHeld())
+        m_queue.clear();
     QList<QByteArray> sent;
     const WriteQueue::Progress progress = m_queue.pump(m_pty, &sent);
     recordSent(sent);

@@ -79,6 +79,7 @@ private:
     qint64 m_scheduledFrames = 0; // streamed since m_scheduleStartNs
     qint64 m_streamed = 0;
     bool m_stalled = false;
+    bool m_listened = false; // a program held the port at the last stream tick
     QTimer m_streamTimer;
     QTimer m_gapTimer;
     int m_gapMs = 1;

@@ -24,8 +24,22 @@ uac_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# uac_forget_foreign_build FOLDER: removes the build folder FOLDER when it was configured for
+# the sources of another checkout (a copied clone), and says so. CMake refuses such a folder,
+# and its objects and dependency records name the other checkout's files.
+uac_forget_foreign_build() {
+    local cache="$1/CMakeCache.txt"
+    [ -f "$cache" ] || return 0
+    local home
+    home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+    [ -n "$home" ] && [ "$home" -ef . ] && return 0
+    echo "$1/ was configured for ${home:-another checkout}, not for $PWD: building it anew."
+    rm -rf -- "$1"
+}
+
 # uac_build [TARGET...]: configures build/ and builds the targets named, or everything.
 uac_build() {
+    uac_forget_foreign_build build || return 1
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
