@@ -14,15 +14,13 @@ bool JournalInbox::put(JournalItem &&item)
     return measurement && ++m_measurements == batchRows;
 }
 
-std::vector<JournalItem> JournalInbox::take(qint64 *refused)
+void JournalInbox::take(std::vector<JournalItem> &items, qint64 *refused)
 {
-    std::vector<JournalItem> items;
     const QMutexLocker locker(&m_mutex);
     items.swap(m_items);
     *refused = m_refused;
     m_refused = 0;
     m_measurements = 0;
-    return items;
 }
 
 } // namespace uac

@@ -22,9 +22,10 @@ public:
 
     // True when this item fills a batch: the caller then wakes the journal's thread.
     bool put(JournalItem &&item);
-    // Everything waiting, oldest first; `refused` gets the measurements refused since the last
-    // take.
-    std::vector<JournalItem> take(qint64 *refused);
+    // Swaps everything waiting, oldest first, into `items`, which must be empty; its room
+    // takes the next items, so neither thread grows a list item by item once running.
+    // `refused` gets the measurements refused since the last take.
+    void take(std::vector<JournalItem> &items, qint64 *refused);
 
 private:
     QMutex m_mutex;

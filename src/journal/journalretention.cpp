@@ -79,8 +79,8 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
         if (!list.done())
             return -1;
     }
-    const QString cutoff
-        = QString::fromLatin1(utcStamp(nowMs - qint64(options.keepDays) * msPerDay));
+    const UtcStamp before = utcStamp(nowMs - qint64(options.keepDays) * msPerDay);
+    const QString cutoff = QString::fromLatin1(before.data(), qsizetype(before.size()));
     SqliteStatement remove(db, "DELETE FROM measurements WHERE run = ?");
     int pruned = 0;
     for (const Candidate &run : candidates) {

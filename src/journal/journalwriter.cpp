@@ -80,7 +80,14 @@ JournalWriter::JournalWriter(
     : m_options(options)
     , m_inbox(std::move(inbox))
     , m_home(home)
-{ }
+    , m_passText(journaltexts::pass.toStdString())
+    , m_failText(journaltexts::fail.toStdString())
+{
+    // SQLite counts its memory under a lock for every allocation unless told not to; nothing
+    // here reads the count. Possible only before its first use in the process.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
+}
 
 JournalWriter::~JournalWriter()
 {
@@ -130,10 +137,10 @@ void JournalWriter::finish()
 void JournalWriter::takeInbox()
 {
     qint64 refused = 0;
-    std::vector<JournalItem> items = m_inbox->take(&refused);
+    m_inbox->take(m_taken, &refused);
     m_dropped += refused;
     m_droppedSinceWritten += refused;
-    for (JournalItem &item : items) {
+    for (JournalItem &item : m_taken) {
         if (const auto *record = std::get_if<MeasurementRecord>(&item)) {
             m_pending.push_back(PendingMeasurement { record->sample, record->monotonicNs,
                 record->wallMs, record->readable ? record->current : std::nan(""), record->limit,
@@ -143,6 +150,10 @@ void JournalWriter::takeInbox()
             m_pending.push_back(std::make_unique<JournalItem>(std::move(item)));
         }
     }
+    m_taken.clear();
+    // A list grown by a long stall gives its room back.
+    if (m_taken.capacity() > 16 * JournalInbox::batchRows)
+        std::vector<JournalItem>().swap(m_taken);
     while (m_pendingMeasurements > m_options.backlogLimit)
         dropOldestMeasurement();
 }
@@ -236,7 +247,8 @@ bool JournalWriter::noteDropped(qint64 run)
 {
     SqliteStatement &event = m_statements->event;
     event.bind(1, run);
-    event.bind(2, utcStamp(QDateTime::currentMSecsSinceEpoch()));
+    const UtcStamp now = utcStamp(QDateTime::currentMSecsSinceEpoch());
+    event.bind(2, now);
     event.bind(3, journaltexts::kindJournal);
     event.bind(4, journaltexts::measurementsDropped.arg(m_dropped));
     return event.run();
@@ -250,11 +262,12 @@ bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState 
     insert.bind(1, run.id);
     insert.bind(2, measurement.sample);
     insert.bind(3, measurement.monotonicNs);
-    insert.bind(4, utcStamp(measurement.wallMs));
+    const UtcStamp wall = utcStamp(measurement.wallMs);
+    insert.bind(4, wall);
     insert.bind(5, measurement.current);
     insert.bind(6, measurement.reading);
     insert.bind(7, measurement.limit);
-    insert.bind(8, measurement.pass ? journaltexts::pass : journaltexts::fail);
+    insert.bind(8, measurement.pass ? m_passText : m_failText);
     return insert.run();
 }
 
@@ -265,7 +278,8 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
             return true;
         SqliteStatement &insert = m_statements->event;
         insert.bind(1, run.id);
-        insert.bind(2, utcStamp(event->wallMs));
+        const UtcStamp wall = utcStamp(event->wallMs);
+        insert.bind(2, wall);
         insert.bind(3, kindText(event->kind));
         insert.bind(4, event->text);
         if (!insert.run())
@@ -286,7 +300,8 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(3, start->host);
         insert.bind(4, start->port);
         insert.bind(5, start->version);
-        insert.bind(6, utcStamp(start->wallMs));
+        const UtcStamp wall = utcStamp(start->wallMs);
+        insert.bind(6, wall);
         if (!insert.run())
             return false;
         run.id = m_db.lastInsertId();
@@ -298,7 +313,8 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
     if (run.id == 0)
         return true;
     SqliteStatement &update = m_statements->runEnd;
-    update.bind(1, utcStamp(end.wallMs));
+    const UtcStamp wall = utcStamp(end.wallMs);
+    update.bind(1, wall);
     update.bind(2, end.reason);
     update.bind(3, end.summary.samples);
     update.bind(4, end.summary.passes);

@@ -93,10 +93,13 @@ private:
     const JournalOptions m_options;
     const std::shared_ptr<JournalInbox> m_inbox;
     QThread *const m_home;
+    const std::string m_passText; // the verdicts as bound to every row
+    const std::string m_failText;
     SqliteDb m_db;
     std::unique_ptr<Statements> m_statements;
     QTimer *m_timer = nullptr;
 
+    std::vector<JournalItem> m_taken; // the inbox's other list, empty between takes
     std::deque<PendingItem> m_pending; // handed over, not yet committed, oldest first
     qsizetype m_pendingMeasurements = 0;
     qint64 m_dropped = 0; // measurements dropped and not yet told in the journal

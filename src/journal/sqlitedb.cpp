@@ -127,7 +127,12 @@ void SqliteStatement::bind(int index, const QByteArray &utf8)
 
 void SqliteStatement::bind(int index, const std::string &utf8)
 {
-    sqlite3_bind_text(m_statement, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+    bindUnchanging(index, utf8.data(), qsizetype(utf8.size()));
+}
+
+void SqliteStatement::bindUnchanging(int index, const char *utf8, qsizetype size)
+{
+    sqlite3_bind_text(m_statement, index, utf8, int(size), SQLITE_STATIC);
 }
 
 bool SqliteStatement::next()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -69,7 +70,13 @@ public:
     void bind(int index, std::optional<double> value);
     void bind(int index, const QString &text);
     void bind(int index, const QByteArray &utf8);
+    // Text that stays where it is until the statement has run: not copied.
     void bind(int index, const std::string &utf8);
+    template <size_t size> void bind(int index, const std::array<char, size> &utf8)
+    {
+        bindUnchanging(index, utf8.data(), qsizetype(size));
+    }
+    void bindUnchanging(int index, const char *utf8, qsizetype size);
 
     // The next row: true while there is one; false at the end or on a failure (see done()).
     bool next();

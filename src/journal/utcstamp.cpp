@@ -33,7 +33,7 @@ char *digits(char *at, qint64 value, int width)
 
 } // namespace
 
-QByteArray utcStamp(qint64 msSinceEpoch)
+UtcStamp utcStamp(qint64 msSinceEpoch)
 {
     qint64 days = msSinceEpoch / msPerDay;
     qint64 msOfDay = msSinceEpoch % msPerDay;
@@ -46,7 +46,7 @@ QByteArray utcStamp(qint64 msSinceEpoch)
     int day = 0;
     civilFromDays(days, &year, &month, &day);
 
-    QByteArray stamp(24, Qt::Uninitialized);
+    UtcStamp stamp;
     char *at = stamp.data();
     at = digits(at, year, 4);
     *at++ = '-';

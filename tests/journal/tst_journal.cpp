@@ -79,7 +79,8 @@ private slots:
     {
         QFETCH(qint64, ms);
         QFETCH(QByteArray, stored);
-        QCOMPARE(utcStamp(ms), stored);
+        const UtcStamp stamp = utcStamp(ms);
+        QCOMPARE(QByteArray(stamp.data(), qsizetype(stamp.size())), stored);
     }
 
     // Another program holds the file: what comes meanwhile waits in memory up to the bound,
