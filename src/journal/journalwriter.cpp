@@ -112,8 +112,7 @@ void JournalWriter::begin()
 void JournalWriter::drain()
 {
     takeInbox();
-    const bool waiting = !m_pending.empty() || m_dropped > 0;
-    if (waiting && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
+    if (!m_pending.empty() && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
         write();
     pruneWhenDue();
 }
@@ -123,11 +122,11 @@ void JournalWriter::finish()
     if (m_timer)
         m_timer->stop();
     takeInbox();
-    if (!m_pending.empty() || m_dropped > 0)
+    if (!m_pending.empty())
         write();
     if (m_pendingMeasurements > 0)
         m_closingFailure
-            = journaltexts::lostAtClosing.arg(m_pendingMeasurements).arg(path(), m_reason);
+            = journaltexts::lostAtClosing.arg(m_pendingMeasurements).arg(path(), m_cause);
     closeFile();
     QThread *journalThread = thread();
     moveToThread(m_home);
@@ -176,18 +175,15 @@ bool JournalWriter::write()
     if (!m_db.isOpen() && !open())
         return false;
     qint64 written = 0;
-    while (!m_pending.empty() || m_dropped > 0) {
+    while (!m_pending.empty()) {
         const qsizetype count
             = std::min<qsizetype>(qsizetype(m_pending.size()), itemsPerTransaction);
         if (!writeBatch(count, &written)) {
             const QString reason = m_db.errorString();
             closeFile();
-            fail(journaltexts::notWritten.arg(reason, path()));
+            fail(reason);
             return false;
         }
-        // Dropped measurements that no run could take yet are told with the next batch.
-        if (count == 0)
-            break;
     }
     if (!m_ok)
         tell(true, journaltexts::writtenAgain.arg(written).arg(m_droppedSinceWritten));
@@ -205,7 +201,8 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
     for (qsizetype i = 0; i < count; ++i) {
         const PendingItem &item = m_pending[size_t(i)];
         const auto *measurement = std::get_if<PendingMeasurement>(&item);
-        // The gap is told where it is: before the first measurement written after it.
+        // The gap is told in the run of the first measurement written after it, where the
+        // dropped ones, the oldest, belonged.
         if (measurement && !dropsTold && run.id != 0) {
             if (!noteDropped(run.id)) {
                 m_db.rollback();
@@ -222,13 +219,6 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
         }
         if (measurement)
             ++measurements;
-    }
-    if (!dropsTold && run.id != 0) {
-        if (!noteDropped(run.id)) {
-            m_db.rollback();
-            return false;
-        }
-        dropsTold = true;
     }
     if (!m_db.exec("COMMIT")) {
         m_db.rollback();
@@ -333,7 +323,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
 bool JournalWriter::open()
 {
     if (!QDir().mkpath(m_options.folder)) {
-        fail(journaltexts::notWritten.arg(journaltexts::folderNotMade, path()));
+        fail(journaltexts::folderNotMade);
         return false;
     }
     QString damage;
@@ -342,12 +332,12 @@ bool JournalWriter::open()
     const QString reason = m_db.errorString();
     closeFile();
     if (damage.isEmpty()) {
-        fail(journaltexts::notWritten.arg(reason, path()));
+        fail(reason);
         return false;
     }
     const QString kept = moveAside();
     if (kept.isEmpty()) {
-        fail(journaltexts::notWritten.arg(journaltexts::notMovedAside.arg(damage), path()));
+        fail(journaltexts::notMovedAside.arg(damage));
         return false;
     }
     tell(true, journaltexts::movedAside.arg(path(), damage, kept));
@@ -355,7 +345,7 @@ bool JournalWriter::open()
         return true;
     const QString again = m_db.errorString();
     closeFile();
-    fail(journaltexts::notWritten.arg(again, path()));
+    fail(again);
     return false;
 }
 
@@ -447,8 +437,10 @@ void JournalWriter::pruneWhenDue()
     pruneJournal(m_db, m_options, QDateTime::currentMSecsSinceEpoch(), m_run.id);
 }
 
-void JournalWriter::fail(const QString &reason)
+void JournalWriter::fail(const QString &cause)
 {
+    m_cause = cause;
+    const QString reason = journaltexts::notWritten.arg(cause, path());
     if (!m_ok && reason == m_reason)
         return;
     tell(false, reason);

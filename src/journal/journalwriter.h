@@ -87,7 +87,8 @@ private:
     QString moveAside();
     void closeFile();
     void pruneWhenDue();
-    void fail(const QString &reason);
+    // The file cannot be written, for `cause`: told once, until the cause changes.
+    void fail(const QString &cause);
     void tell(bool ok, const QString &reason);
 
     const JournalOptions m_options;
@@ -107,6 +108,7 @@ private:
     RunState m_run; // as committed
     bool m_ok = true;
     QString m_reason;
+    QString m_cause; // why the file could not be written last
     bool m_checkOnOpen = true;
     QElapsedTimer m_sinceAttempt;
     QElapsedTimer m_sincePrune;

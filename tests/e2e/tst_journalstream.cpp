@@ -117,18 +117,33 @@ private slots:
         QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
         auto *samples = window->findChild<QLineEdit *>(QStringLiteral("countbox(0)"));
         QTRY_COMPARE_WITH_TIMEOUT(samples->text(), QStringLiteral("5302"), 30000);
+        // The cable is pulled and put back: the run goes on.
+        m_sim->command(QStringLiteral("hangup"));
+        QTRY_VERIFY(!window->ports().portopen());
+        QVERIFY(m_sim->command(QStringLiteral("reconnect")).startsWith(QStringLiteral("ready")));
+        window->getportlist();
+        QVERIFY(window->choosePort(QStringLiteral("COM1")));
+        QCOMPARE(m_sim->command(QStringLiteral("frames 10")), QStringLiteral("ok"));
+        QTRY_COMPARE(samples->text(), QStringLiteral("5312"));
         window->close();
 
         const QByteArray logged = readFile(log + QStringLiteral(".csv"));
-        QCOMPARE(logged.count("\r\n"), 5302);
+        QCOMPARE(logged.count("\r\n"), 5312);
         JournalReader reader;
         QVERIFY(reader.open(journalFolder + QStringLiteral("/journal.sqlite")));
         const std::vector<JournalRun> runs = reader.runs();
         QCOMPARE(runs.size(), size_t(1));
         const std::vector<JournalMeasurement> rows = measurementsOf(reader, runs[0].id);
-        QCOMPARE(rows.size(), size_t(5302));
+        QCOMPARE(rows.size(), size_t(5312));
         QCOMPARE(firstDifference(rows, logged), -1);
-        QCOMPARE(runs[0].summary->samples, 5302);
+        QCOMPARE(runs[0].summary->samples, 5312);
+        QCOMPARE(runs[0].endReason, QStringLiteral("closing"));
+        QStringList kinds;
+        for (const JournalEvent &event : reader.events(runs[0].id)) {
+            if (event.kind.startsWith(QStringLiteral("port")))
+                kinds << event.kind;
+        }
+        QCOMPARE(kinds, QStringList({ "port opened", "port lost", "port opened" }));
     }
 
     // The real program, as an operator runs it, killed without a chance to close anything.

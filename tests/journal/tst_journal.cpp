@@ -59,6 +59,25 @@ class TestJournal : public QObject
     JournalOptions options() const { return JournalOptions { m_dir->path() }; }
     QString path() const { return m_dir->filePath(QStringLiteral("journal.sqlite")); }
 
+    // Holds the file as another program writing to it does, once the journal's thread is
+    // between two batches.
+    bool hold(SqliteDb &other) const
+    {
+        if (!other.open(path(), SQLITE_OPEN_READWRITE))
+            return false;
+        sqlite3_busy_timeout(other.handle(), 5000);
+        return other.exec("BEGIN EXCLUSIVE");
+    }
+
+    // The measurements of the newest run that a reader sees.
+    size_t committed() const
+    {
+        JournalReader reader;
+        const std::vector<JournalRun> runs
+            = reader.open(path()) ? reader.runs() : std::vector<JournalRun>();
+        return runs.empty() ? 0 : measurementsOf(reader, runs[0].id).size();
+    }
+
 private slots:
     void init() { m_dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { m_dir.reset(); }
@@ -96,8 +115,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(path()));
 
         SqliteDb other;
-        QVERIFY(other.open(path(), SQLITE_OPEN_READWRITE));
-        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        QVERIFY(hold(other));
         measure(journal, 30, now);
         QTRY_COMPARE(states.size(), 1);
         QCOMPARE(states.at(0).at(0).toBool(), false);
@@ -125,6 +143,27 @@ private slots:
         QCOMPARE(events.size(), size_t(1));
         QCOMPARE(events[0].kind, QStringLiteral("journal"));
         QVERIFY(events[0].text.startsWith(QStringLiteral("20 measurements of this run")));
+    }
+
+    // Closing waits for the last batch; one the file does not take is said, not hidden.
+    void closingSaysWhatCouldNotBeWritten()
+    {
+        Journal journal(options());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        journal.startRun(runAt(now));
+        measure(journal, 3, now);
+        QTRY_COMPARE(committed(), size_t(3));
+        SqliteDb other;
+        QVERIFY(hold(other));
+        measure(journal, 5, now);
+        QCOMPARE(journal.close(),
+            QStringLiteral(
+                "5 measurements could not be written to the journal %1: database is locked")
+                .arg(path()));
+        QVERIFY(other.exec("COMMIT"));
+        other.close();
+
+        QCOMPARE(committed(), size_t(3));
     }
 
     // A file that is not a journal any more is kept aside, untouched, and a new one is started.
