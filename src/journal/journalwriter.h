@@ -53,8 +53,8 @@ signals:
 private:
     struct Statements;
     // A measurement as it waits to be written: what the journal keeps of it, in 80 bytes and
-    // without an allocation for a reading of up to 15 characters. A backlog of a million
-    // takes 90 MB rather than 250.
+    // without an allocation for a reading of up to 15 characters, so a long backlog stays
+    // small (a million took 136 MB of resident memory).
     struct PendingMeasurement
     {
         qint64 sample = 0;
