@@ -1,6 +1,7 @@
 #include "journalwatcher.h"
 
 #include "benchrig.h"
+#include "journal/journalreader.h"
 #include "journal/sqlitedb.h"
 
 #include <chrono>
@@ -26,7 +27,9 @@ JournalWatcher::~JournalWatcher()
 bool JournalWatcher::start(QString *error)
 {
     SqliteDb db;
-    if (!db.open(m_path, SQLITE_OPEN_READONLY) || !db.integer("SELECT count(*) FROM runs")) {
+    const bool opened = db.open(m_path, SQLITE_OPEN_READONLY);
+    db.setBusyTimeout(JournalReader::busyTimeoutMs);
+    if (!opened || !db.integer("SELECT count(*) FROM runs")) {
         *error = m_path + QStringLiteral(": ") + db.errorString();
         return false;
     }
@@ -47,6 +50,7 @@ void JournalWatcher::run()
 {
     SqliteDb db;
     db.open(m_path, SQLITE_OPEN_READONLY);
+    db.setBusyTimeout(JournalReader::busyTimeoutMs);
     // Rows are numbered as they are written, one run after another: the highest number is
     // the count of rows a reader sees.
     const auto rows

@@ -6,7 +6,10 @@ namespace uac {
 
 bool JournalReader::open(const QString &path)
 {
-    return m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
+        return false;
+    m_db.setBusyTimeout(busyTimeoutMs);
+    return true;
 }
 
 std::vector<JournalRun> JournalReader::runs()

@@ -48,6 +48,10 @@ struct JournalEvent
 class JournalReader
 {
 public:
+    // How long a read waits while the journal's thread makes the file or recovers it after a
+    // crash; otherwise reading never waits for writing.
+    static constexpr int busyTimeoutMs = 2000;
+
     bool open(const QString &path);
     QString errorString() const { return m_db.errorString(); }
 

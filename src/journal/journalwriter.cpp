@@ -358,7 +358,7 @@ bool JournalWriter::openFile(QString *damage)
     };
     if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
         return failed();
-    sqlite3_busy_timeout(m_db.handle(), busyTimeoutMs);
+    m_db.setBusyTimeout(busyTimeoutMs);
     // Reading the whole file costs time on a large journal: done once, at start-up (on this
     // thread, so the window never waits for it), and after the file was found damaged.
     if (m_checkOnOpen) {

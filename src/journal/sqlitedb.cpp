@@ -33,6 +33,12 @@ void SqliteDb::close()
     m_db = nullptr;
 }
 
+void SqliteDb::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
 bool SqliteDb::exec(const char *sql)
 {
     const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);

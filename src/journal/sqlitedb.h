@@ -27,6 +27,8 @@ public:
     bool open(const QString &path, int flags);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void setBusyTimeout(int ms);
 
     // Runs statements that return no rows.
     bool exec(const char *sql);

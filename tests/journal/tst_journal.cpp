@@ -65,7 +65,7 @@ class TestJournal : public QObject
     {
         if (!other.open(path(), SQLITE_OPEN_READWRITE))
             return false;
-        sqlite3_busy_timeout(other.handle(), 5000);
+        other.setBusyTimeout(5000);
         return other.exec("BEGIN EXCLUSIVE");
     }
 
