@@ -15,6 +15,7 @@
 #include "app/monitor/monitorwindow.h"
 #include "benchrig.h"
 #include "devsim.h"
+#include "journal/journalreader.h"
 #include "journal/journaltexts.h"
 #include "journalwatcher.h"
 #include "linewatcher.h"
@@ -220,8 +221,12 @@ int latency(const Options &o)
         fail(error);
     std::unique_ptr<JournalWatcher> journalWatcher;
     if (o.journal) {
-        // The journal's first run is written by now: its file has its tables.
-        if (!QTest::qWaitFor([&] { return QFile::exists(rig.journalPath()); }))
+        // Once the journal's first run is written, its file has its tables.
+        const auto started = [&] {
+            uac::JournalReader reader;
+            return reader.open(rig.journalPath()) && !reader.runs().empty();
+        };
+        if (!QTest::qWaitFor(started))
             fail(QStringLiteral("no journal at %1").arg(rig.journalPath()));
         journalWatcher = std::make_unique<JournalWatcher>(rig.journalPath());
         if (!journalWatcher->start(&error))
