@@ -7,8 +7,8 @@
 //            last byte went to the terminal) to its line in the program's CSV log
 // Every mode compares the CSV log with the frame log line for line and prints "key: value"
 // lines for bench/run. With --journal the window keeps its journal of runs too: the journal
-// is compared with the CSV log row for row once the window has closed, and at the line rate
-// each row is timed from its line in the CSV log to the moment a reader of the journal sees it.
+// is compared with the CSV log row for row once the window has closed, and with --lag each
+// row is timed from its line in the CSV log to the moment a reader of the journal sees it.
 
 #include "app/mainwindow.h"
 #include "app/monitor/monitoraccess.h"
@@ -56,6 +56,9 @@ struct Options
     QString delays; // latency: file for every frame's delay in microseconds
     bool monitor = false; // with the monitor window open
     bool journal = false; // with the journal of runs
+    // latency with the journal: time each row from its line in the CSV log until a reader sees
+    // it; the reader's looks, 500 a second, take their share of the machine
+    bool lag = false;
 };
 
 void fail(const QString &why)
@@ -220,7 +223,7 @@ int latency(const Options &o)
     if (!watcher.start(&error))
         fail(error);
     std::unique_ptr<JournalWatcher> journalWatcher;
-    if (o.journal) {
+    if (o.journal && o.lag) {
         // Once the journal's first run is written, its file has its tables.
         const auto started = [&] {
             uac::JournalReader reader;
@@ -270,18 +273,18 @@ int latency(const Options &o)
     report("journal_cpu_percent", 100.0 * double(journalCpu) / wall, 2);
     reportMonitor(rig);
     const int logs = reportLogs(rig, end - begin);
-    if (!journalWatcher)
-        return logs;
     // Written out first, so every row has its stamp.
     const int journal = reportJournal(rig, o);
-    journalWatcher->stop();
-    const std::vector<qint64> &committed = journalWatcher->stamps();
-    std::vector<qint64> lags;
-    for (size_t i = 0; i < std::min(committed.size(), logged.size()); ++i)
-        lags.push_back(committed[i] - logged[i]);
-    report("journal_lag_p50_ms", percentile(lags, 0.50) / nsPerMs, 1);
-    report("journal_lag_p99_ms", percentile(lags, 0.99) / nsPerMs, 1);
-    report("journal_lag_max_ms", percentile(lags, 1.0) / nsPerMs, 1);
+    if (journalWatcher) {
+        journalWatcher->stop();
+        const std::vector<qint64> &committed = journalWatcher->stamps();
+        std::vector<qint64> lags;
+        for (size_t i = 0; i < std::min(committed.size(), logged.size()); ++i)
+            lags.push_back(committed[i] - logged[i]);
+        report("journal_lag_p50_ms", percentile(lags, 0.50) / nsPerMs, 1);
+        report("journal_lag_p99_ms", percentile(lags, 0.99) / nsPerMs, 1);
+        report("journal_lag_max_ms", percentile(lags, 1.0) / nsPerMs, 1);
+    }
     return std::max(logs, journal);
 }
 
@@ -311,6 +314,8 @@ int main(int argc, char *argv[])
         valued("delays", "latency: write every frame's delay in microseconds to this file"),
         QCommandLineOption(QStringLiteral("monitor"), QStringLiteral("open the monitor window")),
         QCommandLineOption(QStringLiteral("journal"), QStringLiteral("keep the journal of runs")),
+        QCommandLineOption(QStringLiteral("lag"),
+            QStringLiteral("latency with --journal: time the journal's rows behind the log")),
     });
     parser.process(app);
 
@@ -336,6 +341,7 @@ int main(int argc, char *argv[])
     o.delays = parser.value(QStringLiteral("delays"));
     o.monitor = parser.isSet(QStringLiteral("monitor"));
     o.journal = parser.isSet(QStringLiteral("journal"));
+    o.lag = parser.isSet(QStringLiteral("lag"));
 
     if (o.mode == QStringLiteral("stream"))
         return stream(o);
