@@ -6,13 +6,18 @@
 //            from its line in the simulator's frame log (written right after the frame's
 //            last byte went to the terminal) to its line in the program's CSV log
 // Every mode compares the CSV log with the frame log line for line and prints "key: value"
-// lines for bench/run.
+// lines for bench/run. With --journal the window keeps its journal of runs too: the journal
+// is compared with the CSV log row for row once the window has closed, and with --lag each
+// row is timed from its line in the CSV log to the moment a reader of the journal sees it.
 
 #include "app/mainwindow.h"
 #include "app/monitor/monitoraccess.h"
 #include "app/monitor/monitorwindow.h"
 #include "benchrig.h"
 #include "devsim.h"
+#include "journal/journalreader.h"
+#include "journal/journaltexts.h"
+#include "journalwatcher.h"
 #include "linewatcher.h"
 #include "responses/datalog.h"
 
@@ -50,6 +55,10 @@ struct Options
     quint32 seed = 1;
     QString delays; // latency: file for every frame's delay in microseconds
     bool monitor = false; // with the monitor window open
+    bool journal = false; // with the journal of runs
+    // latency with the journal: time each row from its line in the CSV log until a reader sees
+    // it; the reader's looks, 500 a second, take their share of the machine
+    bool lag = false;
 };
 
 void fail(const QString &why)
@@ -72,6 +81,38 @@ void reportMonitor(BenchRig &rig)
 {
     const MonitorWindow *monitor = rig.window().monitor().window();
     report("monitor_redraws", monitor ? monitor->refreshes() : qint64(0));
+}
+
+// Starts the rig, with the journal when asked for.
+void start(BenchRig &rig, const Options &o, const QStringList &simulatorArgs)
+{
+    if (o.journal)
+        rig.useJournal();
+    QString error;
+    if (!rig.start(simulatorArgs, &error))
+        fail(error);
+}
+
+// The CPU time of the journal's thread so far; 0 without a journal.
+qint64 journalCpuNs()
+{
+    return std::max<qint64>(0, namedThreadCpuNs(uac::journaltexts::threadName));
+}
+
+// Closes the window as the operator does, which writes out the journal, and compares the
+// journal with the CSV log.
+int reportJournal(BenchRig &rig, const Options &o)
+{
+    if (!o.journal)
+        return 0;
+    rig.window().close();
+    const LogComparison journal = compareJournal(rig.journalPath(), rig.logPath());
+    report("journal_rows", journal.frames);
+    report("journal_matches",
+        journal.firstMismatch < 0
+            ? QStringLiteral("yes")
+            : QStringLiteral("no (first difference at row %1)").arg(journal.firstMismatch));
+    return journal.firstMismatch < 0 ? 0 : 1;
 }
 
 // Sent, logged, lost and whether the two logs agree: common to every mode.
@@ -105,12 +146,9 @@ int reportLogs(BenchRig &rig, qint64 wallNs)
 int stream(const Options &o)
 {
     BenchRig rig;
-    QString error;
-    if (!rig.start(
-            { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
-                QString::number(o.seed), QStringLiteral("--count"), QString::number(o.frames) },
-            &error))
-        fail(error);
+    start(rig, o,
+        { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
+            QString::number(o.seed), QStringLiteral("--count"), QString::number(o.frames) });
     openMonitor(rig, o);
 
     const qint64 rssBefore = procStatusKb("VmRSS");
@@ -128,7 +166,8 @@ int stream(const Options &o)
     report("rss_after_kb", rssAfter);
     report("rss_growth_kb", rssAfter - rssBefore);
     reportMonitor(rig);
-    return reportLogs(rig, end - begin);
+    const int logs = reportLogs(rig, end - begin);
+    return std::max(logs, reportJournal(rig, o));
 }
 
 int burst(const Options &o)
@@ -174,17 +213,29 @@ int latency(const Options &o)
     const double rate = o.rate > 0 ? o.rate : lineRateFrames(18.0);
     const qint64 frames = qint64(std::llround(rate * o.seconds));
     BenchRig rig;
-    QString error;
-    if (!rig.start(
-            { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
-                QString::number(o.seed), QStringLiteral("--count"), QString::number(frames) },
-            &error))
-        fail(error);
+    start(rig, o,
+        { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
+            QString::number(o.seed), QStringLiteral("--count"), QString::number(frames) });
 
     openMonitor(rig, o);
+    QString error;
     LineWatcher watcher({ rig.frameLogPath(), rig.logPath() });
     if (!watcher.start(&error))
         fail(error);
+    std::unique_ptr<JournalWatcher> journalWatcher;
+    if (o.journal && o.lag) {
+        // Once the journal's first run is written, its file has its tables.
+        const auto started = [&] {
+            uac::JournalReader reader;
+            return reader.open(rig.journalPath()) && !reader.runs().empty();
+        };
+        if (!QTest::qWaitFor(started))
+            fail(QStringLiteral("no journal at %1").arg(rig.journalPath()));
+        journalWatcher = std::make_unique<JournalWatcher>(rig.journalPath());
+        if (!journalWatcher->start(&error))
+            fail(error);
+    }
+    const qint64 journalCpuBefore = journalCpuNs();
     const qint64 cpuBefore = threadCpuNs();
     const qint64 begin = monotonicNs();
     rig.sim().command(QStringLiteral("rate %1").arg(rate, 0, 'f', 3));
@@ -192,7 +243,8 @@ int latency(const Options &o)
     // Looked at every 50 ms, not every millisecond: the thread's CPU time is the program's,
     // not the benchmark's polling. Each frame's latency is taken by the watcher thread.
     rig.waitForSamples(frames, stallMs, &end, latencyPollMs);
-    const qint64 cpu = threadCpuNs() - cpuBefore;
+    const qint64 windowCpu = threadCpuNs() - cpuBefore;
+    const qint64 journalCpu = journalCpuNs() - journalCpuBefore;
     watcher.stop();
 
     const std::vector<qint64> &written = watcher.stamps(0);
@@ -213,11 +265,27 @@ int latency(const Options &o)
     report("latency_p50_ms", percentile(delays, 0.50) / nsPerMs, 3);
     report("latency_p99_ms", percentile(delays, 0.99) / nsPerMs, 3);
     report("latency_max_ms", percentile(delays, 1.0) / nsPerMs, 3);
-    // The window's thread against the wall clock: the share of one core the program took.
-    report(
-        "program_cpu_percent", 100.0 * double(cpu) / double(std::max<qint64>(1, end - begin)), 2);
+    // The window's thread, and the journal's, against the wall clock: the share of one core
+    // the program took.
+    const double wall = double(std::max<qint64>(1, end - begin));
+    report("program_cpu_percent", 100.0 * double(windowCpu + journalCpu) / wall, 2);
+    report("window_cpu_percent", 100.0 * double(windowCpu) / wall, 2);
+    report("journal_cpu_percent", 100.0 * double(journalCpu) / wall, 2);
     reportMonitor(rig);
-    return reportLogs(rig, end - begin);
+    const int logs = reportLogs(rig, end - begin);
+    // Written out first, so every row has its stamp.
+    const int journal = reportJournal(rig, o);
+    if (journalWatcher) {
+        journalWatcher->stop();
+        const std::vector<qint64> &committed = journalWatcher->stamps();
+        std::vector<qint64> lags;
+        for (size_t i = 0; i < std::min(committed.size(), logged.size()); ++i)
+            lags.push_back(committed[i] - logged[i]);
+        report("journal_lag_p50_ms", percentile(lags, 0.50) / nsPerMs, 1);
+        report("journal_lag_p99_ms", percentile(lags, 0.99) / nsPerMs, 1);
+        report("journal_lag_max_ms", percentile(lags, 1.0) / nsPerMs, 1);
+    }
+    return std::max(logs, journal);
 }
 
 } // namespace
@@ -245,6 +313,9 @@ int main(int argc, char *argv[])
         valued("seed", "seed of the simulator's currents (default: 1)"),
         valued("delays", "latency: write every frame's delay in microseconds to this file"),
         QCommandLineOption(QStringLiteral("monitor"), QStringLiteral("open the monitor window")),
+        QCommandLineOption(QStringLiteral("journal"), QStringLiteral("keep the journal of runs")),
+        QCommandLineOption(QStringLiteral("lag"),
+            QStringLiteral("latency with --journal: time the journal's rows behind the log")),
     });
     parser.process(app);
 
@@ -269,6 +340,8 @@ int main(int argc, char *argv[])
     set("seed", o.seed);
     o.delays = parser.value(QStringLiteral("delays"));
     o.monitor = parser.isSet(QStringLiteral("monitor"));
+    o.journal = parser.isSet(QStringLiteral("journal"));
+    o.lag = parser.isSet(QStringLiteral("lag"));
 
     if (o.mode == QStringLiteral("stream"))
         return stream(o);

@@ -3,12 +3,15 @@
 #include "app/apptexts.h"
 #include "app/mainwindow.h"
 #include "devsim.h"
+#include "journal/journaloptions.h"
+#include "journal/journalreader.h"
 #include "link/serialportcontroller.h"
 #include "responses/receivepath.h"
 #include "testfiles.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -47,6 +50,24 @@ qint64 monotonicNs()
 qint64 threadCpuNs()
 {
     return clockNs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+qint64 namedThreadCpuNs(const QString &name)
+{
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        const QString task = tasks.next();
+        QFile comm(task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly)
+            || QString::fromLocal8Bit(comm.readAll().trimmed()) != name)
+            continue;
+        // Linux numbers the CPU clock of any thread of the process after its id, as
+        // pthread_getcpuclockid() does for threads it knows: ~tid << 3, per thread, scheduler
+        // time. The thread here is one Qt started, which gives no other handle to it.
+        const clockid_t clock = clockid_t((~task.section(u'/', -1).toInt()) << 3) | 6;
+        return clockNs(clock);
+    }
+    return -1;
 }
 
 qint64 processCpuNs()
@@ -142,6 +163,34 @@ LogComparison compareLogs(const QString &frameLogPath, const QString &csvPath)
     return result;
 }
 
+LogComparison compareJournal(const QString &journalPath, const QString &csvPath)
+{
+    const QByteArray csv = test::readFile(csvPath, {});
+    LogComparison result;
+    JournalReader reader;
+    if (!reader.open(journalPath))
+        return LogComparison { 0, csv.count("\r\n"), 0, 0 };
+    qsizetype c = 0;
+    const std::vector<JournalRun> runs = reader.runs();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        reader.measurements(run->id, [&](const JournalMeasurement &row) {
+            const qsizetype cEnd = csv.indexOf("\r\n", c);
+            const QByteArray line = "0x" + row.reading.toLatin1() + ','
+                + (row.current ? QByteArray::number(*row.current, 'f', 3) : QByteArray());
+            if (result.firstMismatch < 0
+                && (cEnd < 0 || QByteArrayView(csv).sliced(c, cEnd - c) != line))
+                result.firstMismatch = result.frames;
+            ++result.frames;
+            c = cEnd < 0 ? csv.size() : cEnd + 2;
+            return true;
+        });
+    }
+    result.logged = csv.count("\r\n");
+    if (result.firstMismatch < 0 && result.frames != result.logged)
+        result.firstMismatch = result.frames;
+    return result;
+}
+
 BenchRig::BenchRig() = default;
 
 BenchRig::~BenchRig()
@@ -160,6 +209,11 @@ void BenchRig::moveLog(const QString &folder)
     m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
         ->setText(QDir(folder).filePath(QStringLiteral("log")));
     m_window->confirmPath();
+}
+
+QString BenchRig::journalPath() const
+{
+    return m_dir.filePath(QStringLiteral("journal/journal.sqlite"));
 }
 
 QString BenchRig::frameLogPath() const
@@ -188,6 +242,8 @@ bool BenchRig::start(
         rs232 = std::make_unique<SerialPortController>();
     m_window = std::make_unique<MainWindow>(std::move(rs232));
     m_window->setSettingsFolder(m_dir.path());
+    if (m_journal)
+        m_window->startJournal(JournalOptions { m_dir.filePath(QStringLiteral("journal")) });
     m_window->load();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get(), exposeTimeoutMs)) {

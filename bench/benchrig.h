@@ -30,6 +30,10 @@ qint64 processCpuNs();
 // thread is the program; the benchmark's watcher thread is not.
 qint64 threadCpuNs();
 
+// CPU time (user and system) the thread of this process named `name` has used so far, in
+// nanoseconds; -1 when there is no such thread.
+qint64 namedThreadCpuNs(const QString &name);
+
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
 qint64 procStatusKb(const char *field);
 
@@ -62,6 +66,11 @@ struct LogComparison
 // + "," + current + CR.
 LogComparison compareLogs(const QString &frameLogPath, const QString &csvPath);
 
+// The journal's measurements against the CSV log: `frames` counts the journal's rows, `logged`
+// the log's lines; a row matches its line when "0x" + reading + "," + current with three
+// decimals is that line.
+LogComparison compareJournal(const QString &journalPath, const QString &csvPath);
+
 // The program as an operator runs it: the real main window (offscreen) with the real serial
 // port control, its log in a temporary folder, COM1 chosen, and uacurrent-devsim on COM1
 // behind a pseudo-terminal with its control channel.
@@ -72,6 +81,10 @@ public:
     ~BenchRig();
     BenchRig(const BenchRig &) = delete;
     BenchRig &operator=(const BenchRig &) = delete;
+
+    // Keeps the journal of runs in the temporary folder; before start().
+    void useJournal() { m_journal = true; }
+    QString journalPath() const;
 
     // Starts the simulator with extraArgs (after --frame-log), then builds, loads and shows
     // the window and chooses COM1. `rs232` replaces the plain SerialPortController when given.
@@ -101,6 +114,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    bool m_journal = false;
     std::unique_ptr<test::DevSim> m_sim;
     std::unique_ptr<MainWindow> m_window;
 };

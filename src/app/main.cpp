@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/dialogs/alert.h"
+#include "app/journalaccess.h"
 #include "app/mainwindow.h"
 #include "app/startwindows.h"
 #include "link/serialportcontroller.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
 
     uac::MainWindow window(std::make_unique<uac::SerialPortController>());
     uac::installAlertDialog(&window);
+    window.startJournal(uac::JournalOptions { uac::Journal::defaultFolder() });
     window.load();
     // From here on a logout or a service stop ends the program as closing its window does,
     // after every frame already received has been handled and logged.

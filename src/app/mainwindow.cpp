@@ -3,6 +3,7 @@
 #include "app/apptexts.h"
 #include "app/enterbutton.h"
 #include "app/entryrules.h"
+#include "app/journalaccess.h"
 #include "app/layoutfont.h"
 #include "app/mainlayout.h"
 #include "app/paintpacer.h"
@@ -63,6 +64,11 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::startJournal(const JournalOptions &options)
+{
+    m_journal = std::make_unique<JournalAccess>(m_stream, options);
+}
 
 void MainWindow::buildControls()
 {

@@ -19,8 +19,10 @@ class QPushButton;
 
 namespace uac {
 
+class JournalAccess;
 class MonitorAccess;
 class PortController;
+struct JournalOptions;
 
 // The main window `main`: every control the operator uses, the start-up and closing steps,
 // and the values that live as long as the program runs.
@@ -34,6 +36,9 @@ public:
 
     // The start-up steps, run before the window is first shown.
     void load();
+    // Keeps the journal of runs from now on; before load(), so the first run holds the
+    // start-up steps' events. Without it, nothing is journaled.
+    void startJournal(const JournalOptions &options);
 
     // Where 5290.ini is looked for first and saved when this user may write the folder: the
     // program's folder unless a test says otherwise.
@@ -56,6 +61,8 @@ public:
     MeasurementStream &stream() { return m_stream; }
     // The monitor window, its run model and the ways to open it.
     MonitorAccess &monitor() { return *m_monitor; }
+    // Null unless startJournal() was called.
+    JournalAccess *journal() const { return m_journal.get(); }
 
     // Handlers that the controls' events run; public so tests can drive them directly.
     void getportlist();
@@ -136,7 +143,8 @@ private:
     Colour m_valueColour = Colour::White;
     int m_formwidth = 0;
     int m_formheight = 0;
-    // Last: it leaves the stream before the stream goes.
+    // Last: these leave the stream before the stream goes.
+    std::unique_ptr<JournalAccess> m_journal;
     std::unique_ptr<MonitorAccess> m_monitor;
 };
 

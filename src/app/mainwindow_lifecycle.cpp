@@ -1,5 +1,6 @@
 // Start-up, the resize lock and closing of the main window.
 #include "app/apptexts.h"
+#include "app/journalaccess.h"
 #include "app/layouttable.h"
 #include "app/mainwindow.h"
 #include "app/settingsfile.h"
@@ -105,6 +106,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     m_rs232->closeport();
+    if (m_journal)
+        m_journal->closing(m_closingOnSignal);
     QStringList unsaved;
     const QString lines = saveWaitingLines();
     if (!lines.isEmpty())

@@ -245,7 +245,8 @@ private slots:
         QVERIFY(m_program.waitForFinished(20000));
         QCOMPARE(m_program.exitCode(), 0);
         const QString rescueFolder = home() + QStringLiteral("/.local/share/uacurrent");
-        const QStringList rescued = QDir(rescueFolder).entryList(QDir::Files);
+        const QStringList rescued
+            = QDir(rescueFolder).entryList({ QStringLiteral("unwritten-*.csv") }, QDir::Files);
         QCOMPARE(rescued.size(), 1);
         const QList<QByteArray> frames = readFile(frameLog()).split('\n');
         QByteArray lastFive;

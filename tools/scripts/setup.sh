@@ -3,7 +3,7 @@
 
 # What building and running need.
 uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2
-    xvfb xauth gzip)
+    xvfb xauth gzip libsqlite3-dev)
 # What the tests of the Debian package need besides: only ./test installs these.
 uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file)
 

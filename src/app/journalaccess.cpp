@@ -1,0 +1,46 @@
+#include "app/journalaccess.h"
+
+#include "journal/journaltexts.h"
+#include "responses/measurementstream.h"
+
+#include <cstdio>
+
+namespace uac {
+
+namespace {
+
+void sayOnStderr(const QString &text)
+{
+    if (!text.isEmpty())
+        std::fprintf(stderr, "uacurrent: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+JournalAccess::JournalAccess(MeasurementStream &stream, const JournalOptions &options)
+    : m_stream(stream)
+    , m_journal(options)
+    , m_recorder(m_journal)
+{
+    QObject::connect(&m_journal, &Journal::stateChanged, &m_journal,
+        [](bool, const QString &reason) { sayOnStderr(reason); });
+    m_recorder.startRun();
+    m_stream.subscribe(&m_recorder);
+}
+
+JournalAccess::~JournalAccess()
+{
+    closing(false);
+}
+
+void JournalAccess::closing(bool bySignal)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_stream.unsubscribe(&m_recorder);
+    m_recorder.endRun(bySignal ? journaltexts::endSignal : journaltexts::endClosing);
+    sayOnStderr(m_journal.close());
+}
+
+} // namespace uac

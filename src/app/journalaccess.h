@@ -1,0 +1,35 @@
+#pragma once
+
+#include "journal/journal.h"
+#include "journal/journalrecorder.h"
+
+namespace uac {
+
+class MeasurementStream;
+
+// The journal as the main window keeps it: started before the start-up steps so the first run
+// holds them, fed by the window's measurement stream, a run ended at each count reset and at
+// closing. What goes wrong with it goes to standard error, never to the window: the CSV log
+// and the display do not depend on it.
+class JournalAccess
+{
+public:
+    JournalAccess(MeasurementStream &stream, const JournalOptions &options);
+    ~JournalAccess();
+    JournalAccess(const JournalAccess &) = delete;
+    JournalAccess &operator=(const JournalAccess &) = delete;
+
+    // The window closes, on the operator's request or the system's: ends the run and writes out
+    // the journal, waiting a few seconds at most.
+    void closing(bool bySignal);
+
+    Journal &journal() { return m_journal; }
+
+private:
+    MeasurementStream &m_stream;
+    Journal m_journal;
+    JournalRecorder m_recorder;
+    bool m_closed = false;
+};
+
+} // namespace uac

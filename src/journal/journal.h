@@ -1,0 +1,65 @@
+#pragma once
+
+#include "journal/journalitems.h"
+#include "journal/journaloptions.h"
+
+#include <QObject>
+#include <memory>
+
+class QThread;
+
+namespace uac {
+
+class JournalInbox;
+class JournalWriter;
+
+// The journal of runs: an SQLite file written on a thread of its own. This object lives on
+// the window's thread and hands every item over without waiting for the disk; the file's
+// faults come back through stateChanged, never as a stall.
+class Journal : public QObject
+{
+    Q_OBJECT
+public:
+    // How long closing waits for the last batch to be written.
+    static constexpr int closeTimeoutMs = 5000;
+
+    // UACURRENT_JOURNAL when set, else uacurrent in the user's data folder
+    // (~/.local/share/uacurrent).
+    static QString defaultFolder();
+
+    // Starts the thread, which opens (or makes) the file and prunes it.
+    explicit Journal(const JournalOptions &options, QObject *parent = nullptr);
+    ~Journal() override;
+
+    QString path() const;
+
+    void startRun(const RunStart &start);
+    void record(const MeasurementRecord &record);
+    void event(const RunEvent &event);
+    void endRun(const RunEnd &end);
+
+    // Writes what was handed over and ends the thread, waiting at most `timeoutMs`. Returns an
+    // empty text, or what could not be written. Items handed over later are ignored.
+    QString close(int timeoutMs = closeTimeoutMs);
+
+    // False while the file cannot be written; the reason says why, or what last happened.
+    bool isOk() const { return m_ok; }
+    QString stateReason() const { return m_reason; }
+
+signals:
+    // Once per change: the file can no longer be written (ok false), can again, or was
+    // replaced because it was damaged.
+    void stateChanged(bool ok, const QString &reason);
+
+private:
+    void put(JournalItem &&item);
+
+    const JournalOptions m_options;
+    const std::shared_ptr<JournalInbox> m_inbox;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<JournalWriter> m_writer;
+    bool m_ok = true;
+    QString m_reason;
+};
+
+} // namespace uac

@@ -1,0 +1,14 @@
+#include "journal/journalitems.h"
+
+#include "stats/runstatistics.h"
+
+namespace uac {
+
+RunSummary summaryOf(const RunStatistics &statistics)
+{
+    return RunSummary { statistics.samples(), statistics.passes(), statistics.fails(),
+        statistics.mean(), statistics.deviation(), statistics.minimum(), statistics.maximum(),
+        statistics.limit(), statistics.cpu() };
+}
+
+} // namespace uac

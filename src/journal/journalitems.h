@@ -1,0 +1,52 @@
+#pragma once
+
+#include "responses/measurementstream.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <variant>
+
+namespace uac {
+
+class RunStatistics;
+
+// What a run's row keeps once the run has ended, so it outlives the run's measurements.
+struct RunSummary
+{
+    qint64 samples = 0;
+    qint64 passes = 0;
+    qint64 fails = 0;
+    std::optional<double> mean;
+    std::optional<double> sigma;
+    std::optional<double> minimum;
+    std::optional<double> maximum;
+    std::optional<double> limit;
+    std::optional<double> cpu;
+};
+
+RunSummary summaryOf(const RunStatistics &statistics);
+
+// A run begins.
+struct RunStart
+{
+    QString lot;
+    QString operatorName;
+    QString host;
+    QString port; // the port open when it begins; empty for none
+    QString version;
+    qint64 wallMs = 0;
+};
+
+// The run ends.
+struct RunEnd
+{
+    QString reason;
+    qint64 wallMs = 0;
+    RunSummary summary;
+};
+
+// One thing handed from the window's thread to the journal's, in the order it happened.
+using JournalItem = std::variant<MeasurementRecord, RunEvent, RunStart, RunEnd>;
+
+} // namespace uac

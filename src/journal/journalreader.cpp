@@ -1,0 +1,64 @@
+#include "journal/journalreader.h"
+
+#include <sqlite3.h>
+
+namespace uac {
+
+bool JournalReader::open(const QString &path)
+{
+    if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
+        return false;
+    m_db.setBusyTimeout(busyTimeoutMs);
+    return true;
+}
+
+std::vector<JournalRun> JournalReader::runs()
+{
+    std::vector<JournalRun> runs;
+    SqliteStatement read(m_db,
+        "SELECT id, lot, operator, host, port, version, start_utc, end_utc, end_reason, samples, "
+        "passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, cpu FROM runs "
+        "ORDER BY id DESC");
+    while (read.next()) {
+        JournalRun run { read.integer(0), read.text(1), read.text(2), read.text(3), read.text(4),
+            read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt };
+        if (read.optionalInteger(9)) {
+            run.summary
+                = RunSummary { read.integer(9), read.integer(10), read.integer(11), read.real(12),
+                      read.real(13), read.real(14), read.real(15), read.real(16), read.real(17) };
+        }
+        runs.push_back(std::move(run));
+    }
+    if (!read.done())
+        runs.clear();
+    return runs;
+}
+
+bool JournalReader::measurements(
+    qint64 run, const std::function<bool(const JournalMeasurement &)> &each)
+{
+    SqliteStatement read(m_db,
+        "SELECT sample, monotonic_ns, wall_utc, current_ua, reading, limit_ua, verdict "
+        "FROM measurements WHERE run = ? ORDER BY sample");
+    read.bind(1, run);
+    while (read.next()) {
+        if (!each(JournalMeasurement { read.integer(0), read.integer(1), read.text(2), read.real(3),
+                read.text(4), read.real(5), read.text(6) }))
+            return true;
+    }
+    return read.done();
+}
+
+std::vector<JournalEvent> JournalReader::events(qint64 run)
+{
+    std::vector<JournalEvent> events;
+    SqliteStatement read(m_db, "SELECT wall_utc, kind, text FROM events WHERE run = ? ORDER BY id");
+    read.bind(1, run);
+    while (read.next())
+        events.push_back(JournalEvent { read.text(0), read.text(1), read.text(2) });
+    if (!read.done())
+        events.clear();
+    return events;
+}
+
+} // namespace uac

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "journal/journalitems.h"
+#include "journal/sqlitedb.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace uac {
+
+// A run as the journal holds it. Times are UTC texts in ISO 8601 with milliseconds.
+struct JournalRun
+{
+    qint64 id = 0;
+    QString lot;
+    QString operatorName;
+    QString host;
+    QString port;
+    QString version;
+    QString startUtc;
+    QString endUtc; // empty while it goes on, or when the program was stopped without closing
+    QString endReason;
+    std::optional<RunSummary> summary; // once it ended
+};
+
+struct JournalMeasurement
+{
+    qint64 sample = 0;
+    qint64 monotonicNs = 0;
+    QString wallUtc;
+    std::optional<double> current; // none when unreadable
+    QString reading;
+    std::optional<double> limit;
+    QString verdict; // "PASS" or "FAIL"
+};
+
+struct JournalEvent
+{
+    QString wallUtc;
+    QString kind;
+    QString text;
+};
+
+// Reads the journal on a connection of its own that never writes, for views of past runs and
+// reports. It sees what the journal's thread has committed.
+class JournalReader
+{
+public:
+    // How long a read waits while the journal's thread makes the file or recovers it after a
+    // crash; otherwise reading never waits for writing.
+    static constexpr int busyTimeoutMs = 2000;
+
+    bool open(const QString &path);
+    QString errorString() const { return m_db.errorString(); }
+
+    // Newest first. Empty, with errorString() set, when the file cannot be read.
+    std::vector<JournalRun> runs();
+    // Calls `each` with the measurements of `run` in order, until it returns false. False when
+    // the file cannot be read.
+    bool measurements(qint64 run, const std::function<bool(const JournalMeasurement &)> &each);
+    // In order.
+    std::vector<JournalEvent> events(qint64 run);
+
+private:
+    SqliteDb m_db;
+};
+
+} // namespace uac

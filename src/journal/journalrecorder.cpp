@@ -1,0 +1,60 @@
+#include "journal/journalrecorder.h"
+
+#include "journal/journal.h"
+#include "journal/journaltexts.h"
+#include "util/version.h"
+
+#include <QSysInfo>
+
+namespace uac {
+
+JournalRecorder::JournalRecorder(Journal &journal)
+    : m_journal(journal)
+{ }
+
+void JournalRecorder::startRun()
+{
+    m_statistics.clear();
+    m_running = true;
+    m_journal.startRun(RunStart { QString(), QString(), QSysInfo::machineHostName(), m_port,
+        versiontext(), MeasurementStream::wallNow() });
+}
+
+void JournalRecorder::endRun(const QString &reason)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_journal.endRun(RunEnd { reason, MeasurementStream::wallNow(), summaryOf(m_statistics) });
+}
+
+void JournalRecorder::measured(const MeasurementRecord &record)
+{
+    m_statistics.add(record.readable, record.current, record.verdict == ResponseView::Verdict::Pass,
+        record.limit);
+    m_journal.record(record);
+}
+
+void JournalRecorder::countsReset()
+{
+    endRun(journaltexts::endReset);
+    startRun();
+}
+
+void JournalRecorder::happened(const RunEvent &event)
+{
+    switch (event.kind) {
+    case RunEvent::Kind::PortOpened:
+        m_port = event.text;
+        break;
+    case RunEvent::Kind::PortClosed:
+    case RunEvent::Kind::PortLost:
+        m_port.clear();
+        break;
+    default:
+        break;
+    }
+    m_journal.event(event);
+}
+
+} // namespace uac

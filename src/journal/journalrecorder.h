@@ -1,0 +1,37 @@
+#pragma once
+
+#include "responses/measurementstream.h"
+#include "stats/runstatistics.h"
+
+#include <QString>
+
+namespace uac {
+
+class Journal;
+
+// Feeds the journal from the measurement stream: every measurement and event, and the runs
+// between count resets with their summaries. A lost port ends no run: the counts, which
+// define the run, go on when the port comes back, and the loss is an event of the run.
+class JournalRecorder : public MeasurementObserver
+{
+public:
+    explicit JournalRecorder(Journal &journal);
+
+    // Begins a run: at start-up, and after each count reset.
+    void startRun();
+    // Ends the run going on, if any, for `reason`.
+    void endRun(const QString &reason);
+
+    // MeasurementObserver
+    void measured(const MeasurementRecord &record) override;
+    void countsReset() override;
+    void happened(const RunEvent &event) override;
+
+private:
+    Journal &m_journal;
+    RunStatistics m_statistics;
+    QString m_port; // the port open now, empty for none
+    bool m_running = false;
+};
+
+} // namespace uac

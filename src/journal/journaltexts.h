@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// The journal's texts: what it stores as words, and what it reports.
+namespace uac::journaltexts {
+
+inline const QString fileName = QStringLiteral("journal.sqlite");
+// Below the user's data folder (~/.local/share).
+inline const QString folderName = QStringLiteral("uacurrent");
+// Names another folder for the journal: the demo and the benchmarks keep theirs apart.
+inline constexpr char folderVariable[] = "UACURRENT_JOURNAL";
+// The journal's thread, as the system lists it.
+inline const QString threadName = QStringLiteral("uac-journal");
+
+// Why a run ended.
+inline const QString endReset = QStringLiteral("reset");
+inline const QString endClosing = QStringLiteral("closing");
+inline const QString endSignal = QStringLiteral("signal");
+
+// The kinds of events.
+inline const QString kindStatus = QStringLiteral("status");
+inline const QString kindPortOpened = QStringLiteral("port opened");
+inline const QString kindPortClosed = QStringLiteral("port closed");
+inline const QString kindPortLost = QStringLiteral("port lost");
+inline const QString kindCommandSent = QStringLiteral("command sent");
+inline const QString kindJournal = QStringLiteral("journal");
+
+inline const QString pass = QStringLiteral("PASS");
+inline const QString fail = QStringLiteral("FAIL");
+
+// %1 what went wrong, %2 the file.
+inline const QString notWritten = QStringLiteral("Journal not written: %1 (%2)");
+inline const QString folderNotMade = QStringLiteral("its folder cannot be made");
+// %1 the measurements that waited, %2 those of them dropped for want of room.
+inline const QString writtenAgain = QStringLiteral(
+    "Journal written again: %1 measurements had waited, %2 of the oldest were dropped");
+// %1 the file, %2 what was wrong with it, %3 where it was kept.
+inline const QString movedAside = QStringLiteral(
+    "The journal %1 was damaged (%2); it was kept as %3 and a new journal was started");
+inline const QString notMovedAside = QStringLiteral("damaged (%1) and it could not be moved aside");
+inline const QString checkFailed = QStringLiteral("its check failed: %1");
+// An event of the run: %1 the number of measurements.
+inline const QString measurementsDropped = QStringLiteral(
+    "%1 measurements of this run are not in the journal: it could not be written and had "
+    "no more room to hold them");
+// At closing: %1 the number of measurements, %2 the file, %3 why.
+inline const QString lostAtClosing
+    = QStringLiteral("%1 measurements could not be written to the journal %2: %3");
+// %1 the file, %2 the seconds waited.
+inline const QString notFinished = QStringLiteral(
+    "The journal %1 did not finish writing within %2 s; what it still held is lost");
+
+} // namespace uac::journaltexts

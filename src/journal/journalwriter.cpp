@@ -1,0 +1,456 @@
+#include "journal/journalwriter.h"
+
+#include "journal/journalinbox.h"
+#include "journal/journalretention.h"
+#include "journal/journalschema.h"
+#include "journal/journaltexts.h"
+#include "journal/utcstamp.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace uac {
+
+namespace {
+
+const QString &kindText(RunEvent::Kind kind)
+{
+    switch (kind) {
+    case RunEvent::Kind::PortOpened:
+        return journaltexts::kindPortOpened;
+    case RunEvent::Kind::PortClosed:
+        return journaltexts::kindPortClosed;
+    case RunEvent::Kind::PortLost:
+        return journaltexts::kindPortLost;
+    case RunEvent::Kind::CommandSent:
+        return journaltexts::kindCommandSent;
+    case RunEvent::Kind::Status:
+        break;
+    }
+    return journaltexts::kindStatus;
+}
+
+bool isDamage(int error)
+{
+    return error == SQLITE_NOTADB || error == SQLITE_CORRUPT;
+}
+
+} // namespace
+
+// Prepared once per connection: a batch costs no parsing.
+struct JournalWriter::Statements
+{
+    explicit Statements(SqliteDb &db)
+        : measurement(db,
+            "INSERT INTO measurements (run, sample, monotonic_ns, wall_utc, current_ua, reading, "
+            "limit_ua, verdict) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        , event(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)")
+        , runStart(db,
+              "INSERT INTO runs (lot, operator, host, port, version, start_utc) "
+              "VALUES (?, ?, ?, ?, ?, ?)")
+        , runEnd(db,
+              "UPDATE runs SET end_utc = ?, end_reason = ?, samples = ?, passes = ?, fails = ?, "
+              "mean_ua = ?, sigma_ua = ?, min_ua = ?, max_ua = ?, limit_ua = ?, cpu = ? "
+              "WHERE id = ?")
+        , runPort(db, "UPDATE runs SET port = ? WHERE id = ?")
+        , runExists(db, "SELECT 1 FROM runs WHERE id = ?")
+    { }
+
+    bool isValid() const
+    {
+        return measurement.isValid() && event.isValid() && runStart.isValid() && runEnd.isValid()
+            && runPort.isValid() && runExists.isValid();
+    }
+
+    SqliteStatement measurement;
+    SqliteStatement event;
+    SqliteStatement runStart;
+    SqliteStatement runEnd;
+    SqliteStatement runPort;
+    SqliteStatement runExists;
+};
+
+JournalWriter::JournalWriter(
+    const JournalOptions &options, std::shared_ptr<JournalInbox> inbox, QThread *home)
+    : m_options(options)
+    , m_inbox(std::move(inbox))
+    , m_home(home)
+    , m_passText(journaltexts::pass.toStdString())
+    , m_failText(journaltexts::fail.toStdString())
+{
+    // SQLite counts its memory under a lock for every allocation unless told not to; nothing
+    // here reads the count. Possible only before its first use in the process.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
+}
+
+JournalWriter::~JournalWriter()
+{
+    closeFile();
+}
+
+QString JournalWriter::path() const
+{
+    return QDir(m_options.folder).filePath(journaltexts::fileName);
+}
+
+void JournalWriter::begin()
+{
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &JournalWriter::drain);
+    m_timer->start(batchIntervalMs);
+    m_sinceAttempt.start();
+    if (open())
+        pruneWhenDue();
+}
+
+void JournalWriter::drain()
+{
+    takeInbox();
+    if (!m_pending.empty() && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
+        write();
+    pruneWhenDue();
+}
+
+void JournalWriter::finish()
+{
+    if (m_timer)
+        m_timer->stop();
+    takeInbox();
+    if (!m_pending.empty())
+        write();
+    if (m_pendingMeasurements > 0)
+        m_closingFailure
+            = journaltexts::lostAtClosing.arg(m_pendingMeasurements).arg(path(), m_cause);
+    closeFile();
+    QThread *journalThread = thread();
+    moveToThread(m_home);
+    journalThread->quit();
+}
+
+void JournalWriter::takeInbox()
+{
+    qint64 refused = 0;
+    m_inbox->take(m_taken, &refused);
+    m_dropped += refused;
+    m_droppedSinceWritten += refused;
+    for (JournalItem &item : m_taken) {
+        if (const auto *record = std::get_if<MeasurementRecord>(&item)) {
+            m_pending.push_back(PendingMeasurement { record->sample, record->monotonicNs,
+                record->wallMs, record->readable ? record->current : std::nan(""), record->limit,
+                record->verdict == ResponseView::Verdict::Pass, record->reading.toStdString() });
+            ++m_pendingMeasurements;
+        } else {
+            m_pending.push_back(std::make_unique<JournalItem>(std::move(item)));
+        }
+    }
+    m_taken.clear();
+    // A list grown by a long stall gives its room back.
+    if (m_taken.capacity() > 16 * JournalInbox::batchRows)
+        std::vector<JournalItem>().swap(m_taken);
+    while (m_pendingMeasurements > m_options.backlogLimit)
+        dropOldestMeasurement();
+}
+
+void JournalWriter::dropOldestMeasurement()
+{
+    // Runs and events stay: they are few, and without them the measurements kept would have no
+    // run to belong to.
+    const auto oldest = std::find_if(m_pending.begin(), m_pending.end(),
+        [](const PendingItem &item) { return std::holds_alternative<PendingMeasurement>(item); });
+    m_pending.erase(oldest);
+    --m_pendingMeasurements;
+    ++m_dropped;
+    ++m_droppedSinceWritten;
+}
+
+bool JournalWriter::write()
+{
+    m_sinceAttempt.start();
+    if (!m_db.isOpen() && !open())
+        return false;
+    qint64 written = 0;
+    while (!m_pending.empty()) {
+        const qsizetype count
+            = std::min<qsizetype>(qsizetype(m_pending.size()), itemsPerTransaction);
+        if (!writeBatch(count, &written)) {
+            const QString reason = m_db.errorString();
+            closeFile();
+            fail(reason);
+            return false;
+        }
+    }
+    if (!m_ok)
+        tell(true, journaltexts::writtenAgain.arg(written).arg(m_droppedSinceWritten));
+    m_droppedSinceWritten = 0;
+    return true;
+}
+
+bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
+{
+    if (!m_db.exec("BEGIN"))
+        return false;
+    RunState run = m_run;
+    bool dropsTold = m_dropped == 0;
+    qint64 measurements = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const PendingItem &item = m_pending[size_t(i)];
+        const auto *measurement = std::get_if<PendingMeasurement>(&item);
+        // The gap is told in the run of the first measurement written after it, where the
+        // dropped ones, the oldest, belonged.
+        if (measurement && !dropsTold && run.id != 0) {
+            if (!noteDropped(run.id)) {
+                m_db.rollback();
+                return false;
+            }
+            dropsTold = true;
+        }
+        const bool applied = measurement
+            ? apply(*measurement, run)
+            : apply(*std::get<std::unique_ptr<JournalItem>>(item), run);
+        if (!applied) {
+            m_db.rollback();
+            return false;
+        }
+        if (measurement)
+            ++measurements;
+    }
+    if (!m_db.exec("COMMIT")) {
+        m_db.rollback();
+        return false;
+    }
+    m_run = run;
+    m_pending.erase(m_pending.begin(), m_pending.begin() + count);
+    m_pendingMeasurements -= measurements;
+    *written += measurements;
+    if (dropsTold)
+        m_dropped = 0;
+    return true;
+}
+
+bool JournalWriter::noteDropped(qint64 run)
+{
+    SqliteStatement &event = m_statements->event;
+    event.bind(1, run);
+    const UtcStamp now = utcStamp(QDateTime::currentMSecsSinceEpoch());
+    event.bind(2, now);
+    event.bind(3, journaltexts::kindJournal);
+    event.bind(4, journaltexts::measurementsDropped.arg(m_dropped));
+    return event.run();
+}
+
+bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState &run)
+{
+    if (run.id == 0)
+        return true; // before the first run began or after the last ended: no run to join
+    SqliteStatement &insert = m_statements->measurement;
+    insert.bind(1, run.id);
+    insert.bind(2, measurement.sample);
+    insert.bind(3, measurement.monotonicNs);
+    const UtcStamp wall = utcStamp(measurement.wallMs);
+    insert.bind(4, wall);
+    insert.bind(5, measurement.current);
+    insert.bind(6, measurement.reading);
+    insert.bind(7, measurement.limit);
+    insert.bind(8, measurement.pass ? m_passText : m_failText);
+    return insert.run();
+}
+
+bool JournalWriter::apply(const JournalItem &item, RunState &run)
+{
+    if (const auto *event = std::get_if<RunEvent>(&item)) {
+        if (run.id == 0)
+            return true;
+        SqliteStatement &insert = m_statements->event;
+        insert.bind(1, run.id);
+        const UtcStamp wall = utcStamp(event->wallMs);
+        insert.bind(2, wall);
+        insert.bind(3, kindText(event->kind));
+        insert.bind(4, event->text);
+        if (!insert.run())
+            return false;
+        // A run that began without a port is the run of the first port opened in it.
+        if (event->kind != RunEvent::Kind::PortOpened || run.hasPort)
+            return true;
+        SqliteStatement &port = m_statements->runPort;
+        port.bind(1, event->text);
+        port.bind(2, run.id);
+        run.hasPort = true;
+        return port.run();
+    }
+    if (const auto *start = std::get_if<RunStart>(&item)) {
+        SqliteStatement &insert = m_statements->runStart;
+        insert.bind(1, start->lot);
+        insert.bind(2, start->operatorName);
+        insert.bind(3, start->host);
+        insert.bind(4, start->port);
+        insert.bind(5, start->version);
+        const UtcStamp wall = utcStamp(start->wallMs);
+        insert.bind(6, wall);
+        if (!insert.run())
+            return false;
+        run.id = m_db.lastInsertId();
+        run.start = *start;
+        run.hasPort = !start->port.isEmpty();
+        return true;
+    }
+    const RunEnd &end = std::get<RunEnd>(item);
+    if (run.id == 0)
+        return true;
+    SqliteStatement &update = m_statements->runEnd;
+    const UtcStamp wall = utcStamp(end.wallMs);
+    update.bind(1, wall);
+    update.bind(2, end.reason);
+    update.bind(3, end.summary.samples);
+    update.bind(4, end.summary.passes);
+    update.bind(5, end.summary.fails);
+    update.bind(6, end.summary.mean);
+    update.bind(7, end.summary.sigma);
+    update.bind(8, end.summary.minimum);
+    update.bind(9, end.summary.maximum);
+    update.bind(10, end.summary.limit);
+    update.bind(11, end.summary.cpu);
+    update.bind(12, run.id);
+    run.id = 0;
+    return update.run();
+}
+
+bool JournalWriter::open()
+{
+    if (!QDir().mkpath(m_options.folder)) {
+        fail(journaltexts::folderNotMade);
+        return false;
+    }
+    QString damage;
+    if (openFile(&damage))
+        return true;
+    const QString reason = m_db.errorString();
+    closeFile();
+    if (damage.isEmpty()) {
+        fail(reason);
+        return false;
+    }
+    const QString kept = moveAside();
+    if (kept.isEmpty()) {
+        fail(journaltexts::notMovedAside.arg(damage));
+        return false;
+    }
+    tell(true, journaltexts::movedAside.arg(path(), damage, kept));
+    if (openFile(&damage))
+        return true;
+    const QString again = m_db.errorString();
+    closeFile();
+    fail(again);
+    return false;
+}
+
+bool JournalWriter::openFile(QString *damage)
+{
+    const auto failed = [&] {
+        if (isDamage(m_db.error()))
+            *damage = m_db.errorString();
+        return false;
+    };
+    if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
+        return failed();
+    m_db.setBusyTimeout(busyTimeoutMs);
+    // Reading the whole file costs time on a large journal: done once, at start-up (on this
+    // thread, so the window never waits for it), and after the file was found damaged.
+    if (m_checkOnOpen) {
+        const std::optional<QString> check = m_db.text("PRAGMA quick_check");
+        if (!check)
+            return failed();
+        if (*check != QStringLiteral("ok")) {
+            *damage = journaltexts::checkFailed.arg(*check);
+            return false;
+        }
+    }
+    // A batch is made durable by the write-ahead log; a power cut may lose the last batches,
+    // never the file.
+    if (!m_db.text("PRAGMA journal_mode = WAL") || !m_db.exec("PRAGMA synchronous = NORMAL")
+        || !createJournalSchema(m_db))
+        return failed();
+    m_statements = std::make_unique<Statements>(m_db);
+    if (!m_statements->isValid() || !keepRun())
+        return failed();
+    m_checkOnOpen = false;
+    return true;
+}
+
+bool JournalWriter::keepRun()
+{
+    if (m_run.id == 0)
+        return true;
+    // A file started afresh (the old one was damaged) does not hold the run going on.
+    SqliteStatement &exists = m_statements->runExists;
+    exists.bind(1, m_run.id);
+    if (exists.next()) {
+        exists.next();
+        return true;
+    }
+    if (!exists.done())
+        return false;
+    const JournalItem start = m_run.start;
+    RunState run;
+    if (!apply(start, run))
+        return false;
+    m_run = run;
+    return true;
+}
+
+QString JournalWriter::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDir folder(m_options.folder);
+    QString kept = folder.filePath(QStringLiteral("journal-corrupt-%1.sqlite").arg(stamp));
+    for (int n = 2; QFile::exists(kept); ++n)
+        kept = folder.filePath(QStringLiteral("journal-corrupt-%1-%2.sqlite").arg(stamp).arg(n));
+    if (!QFile::rename(path(), kept))
+        return QString();
+    // Its write-ahead log belongs to it; the shared-memory index is rebuilt from the log.
+    const QString log = path() + QStringLiteral("-wal");
+    if (QFile::exists(log))
+        QFile::rename(log, kept + QStringLiteral("-wal"));
+    QFile::remove(path() + QStringLiteral("-shm"));
+    m_checkOnOpen = true;
+    return kept;
+}
+
+void JournalWriter::closeFile()
+{
+    // Statements first: a connection closes only once its statements are gone.
+    m_statements.reset();
+    m_db.close();
+}
+
+void JournalWriter::pruneWhenDue()
+{
+    if (!m_db.isOpen() || (m_sincePrune.isValid() && !m_sincePrune.hasExpired(pruneIntervalMs)))
+        return;
+    m_sincePrune.start();
+    // A failure here is the file's; the next batch meets it too and reports it.
+    pruneJournal(m_db, m_options, QDateTime::currentMSecsSinceEpoch(), m_run.id);
+}
+
+void JournalWriter::fail(const QString &cause)
+{
+    m_cause = cause;
+    const QString reason = journaltexts::notWritten.arg(cause, path());
+    if (!m_ok && reason == m_reason)
+        return;
+    tell(false, reason);
+}
+
+void JournalWriter::tell(bool ok, const QString &reason)
+{
+    m_ok = ok;
+    m_reason = reason;
+    emit stateChanged(ok, reason);
+}
+
+} // namespace uac

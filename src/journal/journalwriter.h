@@ -1,0 +1,118 @@
+#pragma once
+
+#include "journal/journalitems.h"
+#include "journal/journaloptions.h"
+#include "journal/sqlitedb.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <deque>
+#include <memory>
+#include <string>
+
+class QTimer;
+
+namespace uac {
+
+class JournalInbox;
+
+// Writes the journal on its own thread. Takes what the window's thread handed over, writes it
+// in one transaction per batch (every 100 ms, or sooner when 1,000 measurements wait), and
+// holds it in memory while the file cannot be written, trying again every second.
+class JournalWriter : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int batchIntervalMs = 100;
+    static constexpr int retryIntervalMs = 1000;
+    static constexpr qint64 pruneIntervalMs = 3600 * 1000;
+    // A long backlog is written in several transactions, so each one that works is kept.
+    static constexpr qsizetype itemsPerTransaction = 10000;
+    // How long a write waits for another program holding the file.
+    static constexpr int busyTimeoutMs = 200;
+
+    // `home` is the thread the writer goes back to once finished, so its owner can delete it.
+    JournalWriter(
+        const JournalOptions &options, std::shared_ptr<JournalInbox> inbox, QThread *home);
+    ~JournalWriter() override;
+
+    QString path() const;
+    // After finish(): what could not be written at the end, or an empty text.
+    QString closingFailure() const { return m_closingFailure; }
+
+    // Slots run on the journal's thread.
+    void begin();
+    void drain();
+    void finish();
+
+signals:
+    // ok false: the file cannot be written now, for `reason`. ok true with a reason: it can
+    // again, or it was replaced; the reason says what happened.
+    void stateChanged(bool ok, const QString &reason);
+
+private:
+    struct Statements;
+    // A measurement as it waits to be written: what the journal keeps of it, in 80 bytes and
+    // without an allocation for a reading of up to 15 characters, so a long backlog stays
+    // small (a million took 136 MB of resident memory).
+    struct PendingMeasurement
+    {
+        qint64 sample = 0;
+        qint64 monotonicNs = 0;
+        qint64 wallMs = 0;
+        double current = 0.0; // NaN: unreadable
+        double limit = 0.0;
+        bool pass = false;
+        std::string reading; // UTF-8
+    };
+    // Runs and events are few: they wait boxed, so they do not widen every measurement.
+    using PendingItem = std::variant<PendingMeasurement, std::unique_ptr<JournalItem>>;
+    struct RunState
+    {
+        qint64 id = 0; // the run's row, 0 between runs
+        RunStart start;
+        bool hasPort = false;
+    };
+
+    void takeInbox();
+    void dropOldestMeasurement();
+    bool write();
+    bool writeBatch(qsizetype count, qint64 *written);
+    bool apply(const PendingMeasurement &measurement, const RunState &run);
+    bool apply(const JournalItem &item, RunState &run);
+    bool noteDropped(qint64 run);
+    bool open();
+    bool openFile(QString *damage);
+    bool keepRun();
+    QString moveAside();
+    void closeFile();
+    void pruneWhenDue();
+    // The file cannot be written, for `cause`: told once, until the cause changes.
+    void fail(const QString &cause);
+    void tell(bool ok, const QString &reason);
+
+    const JournalOptions m_options;
+    const std::shared_ptr<JournalInbox> m_inbox;
+    QThread *const m_home;
+    const std::string m_passText; // the verdicts as bound to every row
+    const std::string m_failText;
+    SqliteDb m_db;
+    std::unique_ptr<Statements> m_statements;
+    QTimer *m_timer = nullptr;
+
+    std::vector<JournalItem> m_taken; // the inbox's other list, empty between takes
+    std::deque<PendingItem> m_pending; // handed over, not yet committed, oldest first
+    qsizetype m_pendingMeasurements = 0;
+    qint64 m_dropped = 0; // measurements dropped and not yet told in the journal
+    qint64 m_droppedSinceWritten = 0; // for the report when the file can be written again
+    RunState m_run; // as committed
+    bool m_ok = true;
+    QString m_reason;
+    QString m_cause; // why the file could not be written last
+    bool m_checkOnOpen = true;
+    QElapsedTimer m_sinceAttempt;
+    QElapsedTimer m_sincePrune;
+    QString m_closingFailure;
+};
+
+} // namespace uac

@@ -1,0 +1,196 @@
+#include "journal/sqlitedb.h"
+
+#include <QFile>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace uac {
+
+SqliteDb::~SqliteDb()
+{
+    close();
+}
+
+bool SqliteDb::open(const QString &path, int flags)
+{
+    close();
+    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    if (code == SQLITE_OK) {
+        // Longer error codes would tell SQLITE_IOERR_WRITE from SQLITE_IOERR_FSYNC; the caller
+        // needs only the kind of failure.
+        sqlite3_extended_result_codes(m_db, 0);
+        return true;
+    }
+    failed(code);
+    close();
+    return false;
+}
+
+void SqliteDb::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void SqliteDb::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+bool SqliteDb::exec(const char *sql)
+{
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    return code == SQLITE_OK || failed(code);
+}
+
+void SqliteDb::rollback()
+{
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::optional<qint64> SqliteDb::integer(const char *sql)
+{
+    SqliteStatement statement(*this, sql);
+    if (!statement.next())
+        return std::nullopt;
+    return statement.integer(0);
+}
+
+std::optional<QString> SqliteDb::text(const char *sql)
+{
+    SqliteStatement statement(*this, sql);
+    if (!statement.next())
+        return std::nullopt;
+    return statement.text(0);
+}
+
+qint64 SqliteDb::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+bool SqliteDb::failed(int code)
+{
+    m_error = code & 0xff;
+    const char *message = m_db ? sqlite3_errmsg(m_db) : nullptr;
+    // The connection's own message tells more than the code's, when it is about this failure.
+    m_errorString = QString::fromUtf8(
+        m_db && sqlite3_errcode(m_db) == code && message ? message : sqlite3_errstr(code));
+    return false;
+}
+
+SqliteStatement::SqliteStatement(SqliteDb &db, const char *sql)
+    : m_db(db)
+{
+    if (!db.isOpen())
+        return;
+    const int code = sqlite3_prepare_v3(
+        db.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    if (code != SQLITE_OK) {
+        db.failed(code);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void SqliteStatement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, double value)
+{
+    if (std::isnan(value))
+        sqlite3_bind_null(m_statement, index);
+    else
+        sqlite3_bind_double(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, std::optional<double> value)
+{
+    bind(index, value ? *value : std::nan(""));
+}
+
+void SqliteStatement::bind(int index, const QString &text)
+{
+    bind(index, text.toUtf8());
+}
+
+void SqliteStatement::bind(int index, const QByteArray &utf8)
+{
+    if (utf8.isNull())
+        sqlite3_bind_null(m_statement, index);
+    else
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, const std::string &utf8)
+{
+    bindUnchanging(index, utf8.data(), qsizetype(utf8.size()));
+}
+
+void SqliteStatement::bindUnchanging(int index, const char *utf8, qsizetype size)
+{
+    sqlite3_bind_text(m_statement, index, utf8, int(size), SQLITE_STATIC);
+}
+
+bool SqliteStatement::next()
+{
+    m_done = false;
+    if (!m_statement)
+        return false;
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    m_done = code == SQLITE_DONE;
+    // The failure's text is read before the reset, which would replace it.
+    if (!m_done)
+        m_db.failed(code);
+    sqlite3_reset(m_statement);
+    return false;
+}
+
+bool SqliteStatement::run()
+{
+    if (next()) {
+        // A row where none was expected (a pragma's answer): the statement did its work.
+        sqlite3_reset(m_statement);
+        return true;
+    }
+    return m_done;
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::optional<qint64> SqliteStatement::optionalInteger(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return integer(column);
+}
+
+std::optional<double> SqliteStatement::real(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return utf8 ? QString::fromUtf8(utf8, size) : QString();
+}
+
+} // namespace uac

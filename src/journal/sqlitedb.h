@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace uac {
+
+// One SQLite connection, closed with the object. Operations return whether they worked; the
+// connection keeps the last failure's code and text, as QSerialPort keeps error() and
+// errorString().
+class SqliteDb
+{
+public:
+    SqliteDb() = default;
+    SqliteDb(const SqliteDb &) = delete;
+    SqliteDb &operator=(const SqliteDb &) = delete;
+    ~SqliteDb();
+
+    // `flags` as sqlite3_open_v2 takes them.
+    bool open(const QString &path, int flags);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void setBusyTimeout(int ms);
+
+    // Runs statements that return no rows.
+    bool exec(const char *sql);
+    // Ends a transaction that failed and keeps that failure's code and text. SQLite may have
+    // rolled it back already (a full disk, an I/O error), which is no second failure.
+    void rollback();
+    // The first column of the first row of `sql`, or nothing when it fails or has no row.
+    std::optional<qint64> integer(const char *sql);
+    std::optional<QString> text(const char *sql);
+
+    qint64 lastInsertId() const;
+
+    // The primary result code of the last failure (SQLITE_FULL, SQLITE_NOTADB, ...).
+    int error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+    // Records the connection's last failure; returns false for the caller to pass on.
+    bool failed(int code);
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    int m_error = 0;
+    QString m_errorString;
+};
+
+// A statement prepared once and run many times; finalized with the object.
+class SqliteStatement
+{
+public:
+    SqliteStatement(SqliteDb &db, const char *sql);
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+    ~SqliteStatement();
+
+    bool isValid() const { return m_statement != nullptr; }
+
+    // Parameters count from 1. A NaN or an empty optional is stored as NULL.
+    void bind(int index, qint64 value);
+    void bind(int index, double value);
+    void bind(int index, std::optional<double> value);
+    void bind(int index, const QString &text);
+    void bind(int index, const QByteArray &utf8);
+    // Text that stays where it is until the statement has run: not copied.
+    void bind(int index, const std::string &utf8);
+    template <size_t size> void bind(int index, const std::array<char, size> &utf8)
+    {
+        bindUnchanging(index, utf8.data(), qsizetype(size));
+    }
+    void bindUnchanging(int index, const char *utf8, qsizetype size);
+
+    // The next row: true while there is one; false at the end or on a failure (see done()).
+    bool next();
+    // Runs a statement that returns no rows and makes it ready for the next run.
+    bool run();
+    // True when the last next() ran out of rows rather than failing.
+    bool done() const { return m_done; }
+
+    qint64 integer(int column) const;
+    std::optional<qint64> optionalInteger(int column) const;
+    std::optional<double> real(int column) const;
+    QString text(int column) const;
+
+private:
+    SqliteDb &m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_done = false;
+};
+
+} // namespace uac

@@ -1,0 +1,286 @@
+// The journal on real SQLite files in temporary folders: how times are written, what it keeps
+// while the file is held by another program, damaged files, and pruning.
+#include "../support/testfiles.h"
+#include "journal/journal.h"
+#include "journal/journalreader.h"
+#include "journal/sqlitedb.h"
+#include "journal/utcstamp.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace uac;
+
+namespace {
+
+constexpr qint64 msPerDay = 86400000;
+
+MeasurementRecord measurement(qint64 sample, double current, qint64 wallMs, bool pass = true)
+{
+    return MeasurementRecord { sample, current, true, QString::number(current, 'f', 3),
+        QStringLiteral("%1").arg(sample, 4, 16, QLatin1Char('0')).toUpper(), 40.0,
+        pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail, sample * 1000, wallMs };
+}
+
+RunStart runAt(qint64 wallMs)
+{
+    return RunStart { QString(), QString(), QStringLiteral("bench"), QStringLiteral("COM1"),
+        QStringLiteral("1.00.01"), wallMs };
+}
+
+// The currents 1, 2, ... count as measured, one a millisecond from `wallMs`.
+void measure(Journal &journal, int count, qint64 wallMs)
+{
+    for (int i = 1; i <= count; ++i)
+        journal.record(measurement(i, double(i), wallMs + i));
+}
+
+std::vector<JournalMeasurement> measurementsOf(JournalReader &reader, qint64 run)
+{
+    std::vector<JournalMeasurement> rows;
+    reader.measurements(run, [&](const JournalMeasurement &row) {
+        rows.push_back(row);
+        return true;
+    });
+    return rows;
+}
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    JournalOptions options() const { return JournalOptions { m_dir->path() }; }
+    QString path() const { return m_dir->filePath(QStringLiteral("journal.sqlite")); }
+
+    // Holds the file as another program writing to it does, once the journal's thread is
+    // between two batches.
+    bool hold(SqliteDb &other) const
+    {
+        if (!other.open(path(), SQLITE_OPEN_READWRITE))
+            return false;
+        other.setBusyTimeout(5000);
+        return other.exec("BEGIN EXCLUSIVE");
+    }
+
+    // The measurements of the newest run that a reader sees.
+    size_t committed() const
+    {
+        JournalReader reader;
+        const std::vector<JournalRun> runs
+            = reader.open(path()) ? reader.runs() : std::vector<JournalRun>();
+        return runs.empty() ? 0 : measurementsOf(reader, runs[0].id).size();
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { m_dir.reset(); }
+
+    void timesAreUtcWithMilliseconds_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("the epoch") << qint64(0) << QByteArray("1970-01-01T00:00:00.000Z");
+        QTest::newRow("a leap day's last millisecond")
+            << qint64(1709251199999) << QByteArray("2024-02-29T23:59:59.999Z");
+        QTest::newRow("the leap day of a century")
+            << qint64(951825600000) << QByteArray("2000-02-29T12:00:00.000Z");
+        QTest::newRow("just before the epoch")
+            << qint64(-1) << QByteArray("1969-12-31T23:59:59.999Z");
+    }
+    void timesAreUtcWithMilliseconds()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QByteArray, stored);
+        const UtcStamp stamp = utcStamp(ms);
+        QCOMPARE(QByteArray(stamp.data(), qsizetype(stamp.size())), stored);
+    }
+
+    // Another program holds the file: what comes meanwhile waits in memory up to the bound,
+    // the oldest measurements beyond it are dropped and counted, and the gap is told in the run.
+    void backlogKeepsTheNewestWhileTheFileIsHeld()
+    {
+        JournalOptions bounded = options();
+        bounded.backlogLimit = 10;
+        Journal journal(bounded);
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        journal.startRun(runAt(now));
+        QTRY_VERIFY(QFile::exists(path()));
+
+        SqliteDb other;
+        QVERIFY(hold(other));
+        measure(journal, 30, now);
+        QTRY_COMPARE(states.size(), 1);
+        QCOMPARE(states.at(0).at(0).toBool(), false);
+        QVERIFY2(states.at(0).at(1).toString().startsWith(QStringLiteral("Journal not written: ")),
+            qPrintable(states.at(0).at(1).toString()));
+        QVERIFY(!journal.isOk());
+
+        QVERIFY(other.exec("COMMIT"));
+        QTRY_COMPARE(states.size(), 2);
+        QCOMPARE(states.at(1).at(0).toBool(), true);
+        QCOMPARE(states.at(1).at(1).toString(),
+            QStringLiteral("Journal written again: 10 measurements had waited, 20 of the oldest "
+                           "were dropped"));
+        QCOMPARE(journal.close(), QString());
+
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = reader.runs();
+        QCOMPARE(runs.size(), size_t(1));
+        const std::vector<JournalMeasurement> rows = measurementsOf(reader, runs[0].id);
+        QCOMPARE(rows.size(), size_t(10));
+        QCOMPARE(rows.front().sample, 21);
+        QCOMPARE(rows.back().sample, 30);
+        const std::vector<JournalEvent> events = reader.events(runs[0].id);
+        QCOMPARE(events.size(), size_t(1));
+        QCOMPARE(events[0].kind, QStringLiteral("journal"));
+        QVERIFY(events[0].text.startsWith(QStringLiteral("20 measurements of this run")));
+    }
+
+    // Closing waits for the last batch; one the file does not take is said, not hidden.
+    void closingSaysWhatCouldNotBeWritten()
+    {
+        Journal journal(options());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        journal.startRun(runAt(now));
+        measure(journal, 3, now);
+        QTRY_COMPARE(committed(), size_t(3));
+        SqliteDb other;
+        QVERIFY(hold(other));
+        measure(journal, 5, now);
+        QCOMPARE(journal.close(),
+            QStringLiteral(
+                "5 measurements could not be written to the journal %1: database is locked")
+                .arg(path()));
+        QVERIFY(other.exec("COMMIT"));
+        other.close();
+
+        QCOMPARE(committed(), size_t(3));
+    }
+
+    // A file that is not a journal any more is kept aside, untouched, and a new one is started.
+    void damagedFileIsKeptAside_data()
+    {
+        QTest::addColumn<bool>("wasJournal");
+        QTest::newRow("text instead of a database") << false;
+        QTest::newRow("a journal with a damaged page") << true;
+    }
+    void damagedFileIsKeptAside()
+    {
+        QFETCH(bool, wasJournal);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QByteArray damaged = "these are not the bytes of a database\n";
+        if (wasJournal) {
+            {
+                Journal journal(options());
+                journal.startRun(runAt(now));
+                measure(journal, 2000, now);
+                QCOMPARE(journal.close(), QString());
+            }
+            damaged = test::readFile(path());
+            // The second page on: the tables' pages, not the header that names the format.
+            damaged.replace(4096, 4096, QByteArray(4096, '\x5a'));
+        }
+        {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+
+        Journal journal(options());
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(now));
+        measure(journal, 3, now);
+        QTRY_COMPARE(states.size(), 1);
+        QCOMPARE(states.at(0).at(0).toBool(), true);
+        const QString told = states.at(0).at(1).toString();
+        QVERIFY2(told.startsWith(QStringLiteral("The journal %1 was damaged").arg(path())),
+            qPrintable(told));
+        QCOMPARE(journal.close(), QString());
+
+        const QStringList kept
+            = QDir(m_dir->path()).entryList({ QStringLiteral("journal-corrupt-*.sqlite") });
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(told.contains(kept.first()));
+        QCOMPARE(test::readFile(m_dir->filePath(kept.first())), damaged);
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = reader.runs();
+        QCOMPARE(runs.size(), size_t(1));
+        QCOMPARE(measurementsOf(reader, runs[0].id).size(), size_t(3));
+    }
+
+    // Three runs, oldest first; the journal opened again prunes at start-up.
+    void pruningTakesOldestRunsFirstAndKeepsSummaries_data()
+    {
+        QTest::addColumn<int>("firstAgeDays");
+        QTest::addColumn<int>("secondAgeDays");
+        QTest::addColumn<bool>("capByHalf");
+        QTest::newRow("runs older than the days kept") << 200 << 100 << false;
+        QTest::newRow("beyond the size cap") << 2 << 1 << true;
+    }
+    void pruningTakesOldestRunsFirstAndKeepsSummaries()
+    {
+        QFETCH(int, firstAgeDays);
+        QFETCH(int, secondAgeDays);
+        QFETCH(bool, capByHalf);
+        constexpr int perRun = 3000;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        {
+            Journal journal(options());
+            // The first run never ends: the program was killed.
+            journal.startRun(runAt(now - firstAgeDays * msPerDay));
+            measure(journal, perRun, now - firstAgeDays * msPerDay);
+            journal.startRun(runAt(now - secondAgeDays * msPerDay));
+            measure(journal, perRun, now - secondAgeDays * msPerDay);
+            RunSummary told;
+            told.samples = perRun;
+            told.passes = perRun;
+            told.mean = 1500.5;
+            journal.endRun(
+                RunEnd { QStringLiteral("reset"), now - secondAgeDays * msPerDay + perRun, told });
+            journal.startRun(runAt(now));
+            measure(journal, perRun, now);
+            journal.endRun(RunEnd { QStringLiteral("closing"), now + perRun, told });
+            QCOMPARE(journal.close(), QString());
+        }
+        JournalOptions pruning = options();
+        if (capByHalf) {
+            SqliteDb db;
+            QVERIFY(db.open(path(), SQLITE_OPEN_READONLY));
+            pruning.maxBytes
+                = *db.integer("PRAGMA page_count") * *db.integer("PRAGMA page_size") / 2;
+        }
+        Journal(pruning).close();
+
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = reader.runs();
+        QCOMPARE(runs.size(), size_t(3));
+        QCOMPARE(measurementsOf(reader, runs[0].id).size(), size_t(perRun));
+        QCOMPARE(measurementsOf(reader, runs[1].id).size(), size_t(0));
+        QCOMPARE(measurementsOf(reader, runs[2].id).size(), size_t(0));
+        QCOMPARE(runs[1].endReason, QStringLiteral("reset"));
+        QCOMPARE(runs[1].summary->mean, 1500.5);
+        // The run that never ended was summed up from its measurements before they went.
+        QVERIFY(runs[2].endUtc.isEmpty());
+        QVERIFY(runs[2].summary);
+        QCOMPARE(runs[2].summary->samples, perRun);
+        QCOMPARE(runs[2].summary->passes, perRun);
+        QCOMPARE(runs[2].summary->mean, 1500.5);
+        QCOMPARE(runs[2].summary->minimum, 1.0);
+        QCOMPARE(runs[2].summary->maximum, double(perRun));
+        QCOMPARE(runs[2].summary->limit, 40.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
