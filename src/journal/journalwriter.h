@@ -83,6 +83,7 @@ private:
     bool noteDropped(qint64 run);
     bool open();
     bool openFile(QString *damage);
+    bool prepare();
     bool keepRun();
     QString moveAside();
     void closeFile();

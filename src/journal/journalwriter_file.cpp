@@ -1,0 +1,111 @@
+// Opening the journal's file, checking it, keeping a damaged one aside, pruning.
+#include "journal/journalretention.h"
+#include "journal/journalschema.h"
+#include "journal/journaltexts.h"
+#include "journal/journalwriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace uac {
+
+namespace {
+
+bool isDamage(int error)
+{
+    return error == SQLITE_NOTADB || error == SQLITE_CORRUPT;
+}
+
+} // namespace
+
+bool JournalWriter::open()
+{
+    if (!QDir().mkpath(m_options.folder)) {
+        fail(journaltexts::folderNotMade);
+        return false;
+    }
+    QString damage;
+    if (openFile(&damage))
+        return true;
+    const QString reason = m_db.errorString();
+    closeFile();
+    if (damage.isEmpty()) {
+        fail(reason);
+        return false;
+    }
+    const QString kept = moveAside();
+    if (kept.isEmpty()) {
+        fail(journaltexts::notMovedAside.arg(damage));
+        return false;
+    }
+    tell(true, journaltexts::movedAside.arg(path(), damage, kept));
+    if (openFile(&damage))
+        return true;
+    const QString again = m_db.errorString();
+    closeFile();
+    fail(again);
+    return false;
+}
+
+bool JournalWriter::openFile(QString *damage)
+{
+    const auto failed = [&] {
+        if (isDamage(m_db.error()))
+            *damage = m_db.errorString();
+        return false;
+    };
+    if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
+        return failed();
+    m_db.setBusyTimeout(busyTimeoutMs);
+    // Reading the whole file costs time on a large journal: done once, at start-up (on this
+    // thread, so the window never waits for it), and after the file was found damaged.
+    if (m_checkOnOpen) {
+        const std::optional<QString> check = m_db.text("PRAGMA quick_check");
+        if (!check)
+            return failed();
+        if (*check != QStringLiteral("ok")) {
+            *damage = journaltexts::checkFailed.arg(*check);
+            return false;
+        }
+    }
+    // A batch is made durable by the write-ahead log; a power cut may lose the last batches,
+    // never the file.
+    if (!m_db.text("PRAGMA journal_mode = WAL") || !m_db.exec("PRAGMA synchronous = NORMAL")
+        || !createJournalSchema(m_db))
+        return failed();
+    if (!prepare() || !keepRun())
+        return failed();
+    m_checkOnOpen = false;
+    return true;
+}
+
+QString JournalWriter::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QDir folder(m_options.folder);
+    QString kept = folder.filePath(QStringLiteral("journal-corrupt-%1.sqlite").arg(stamp));
+    for (int n = 2; QFile::exists(kept); ++n)
+        kept = folder.filePath(QStringLiteral("journal-corrupt-%1-%2.sqlite").arg(stamp).arg(n));
+    if (!QFile::rename(path(), kept))
+        return QString();
+    // Its write-ahead log belongs to it; the shared-memory index is rebuilt from the log.
+    const QString log = path() + QStringLiteral("-wal");
+    if (QFile::exists(log))
+        QFile::rename(log, kept + QStringLiteral("-wal"));
+    QFile::remove(path() + QStringLiteral("-shm"));
+    m_checkOnOpen = true;
+    return kept;
+}
+
+void JournalWriter::pruneWhenDue()
+{
+    if (!m_db.isOpen() || (m_sincePrune.isValid() && !m_sincePrune.hasExpired(pruneIntervalMs)))
+        return;
+    m_sincePrune.start();
+    // A failure here is the file's; the next batch meets it too and reports it.
+    pruneJournal(m_db, m_options, QDateTime::currentMSecsSinceEpoch(), m_run.id);
+}
+
+} // namespace uac
