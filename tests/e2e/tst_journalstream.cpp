@@ -1,6 +1,7 @@
 // The journal against the simulated device: every frame the program logs is in the journal,
 // row for row, and a program killed mid-stream leaves a sound journal that holds nothing the
 // log does not.
+#include "journalrows.h"
 #include "app/mainwindow.h"
 #include "devsim.h"
 #include "journal/journaloptions.h"
@@ -21,19 +22,10 @@
 
 using namespace uac;
 using uac::test::DevSim;
+using uac::test::measurementsOf;
 using uac::test::readFile;
 
 namespace {
-
-std::vector<JournalMeasurement> measurementsOf(JournalReader &reader, qint64 run)
-{
-    std::vector<JournalMeasurement> rows;
-    reader.measurements(run, [&](const JournalMeasurement &row) {
-        rows.push_back(row);
-        return true;
-    });
-    return rows;
-}
 
 // Where the journal's rows, in order, first differ from the log's lines; -1 when every row is
 // the line of the same place, numbered from sample 1. A current the log holds as a number is

@@ -1,5 +1,6 @@
 // The journal on real SQLite files in temporary folders: how times are written, what it keeps
 // while the file is held by another program, damaged files, and pruning.
+#include "../support/journalrows.h"
 #include "../support/testfiles.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 using namespace uac;
+using uac::test::measurementsOf;
 
 namespace {
 
@@ -38,15 +40,6 @@ void measure(Journal &journal, int count, qint64 wallMs)
         journal.record(measurement(i, double(i), wallMs + i));
 }
 
-std::vector<JournalMeasurement> measurementsOf(JournalReader &reader, qint64 run)
-{
-    std::vector<JournalMeasurement> rows;
-    reader.measurements(run, [&](const JournalMeasurement &row) {
-        rows.push_back(row);
-        return true;
-    });
-    return rows;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The main window keeping its journal: runs from start-up to each count reset and to closing,
 // and a journal that cannot be written, which the CSV log and the display never notice.
+#include "../support/journalrows.h"
 #include "../fakes/fakeportcontroller.h"
 #include "../support/testfiles.h"
 #include "app/journalaccess.h"
@@ -19,19 +20,10 @@
 
 using namespace uac;
 using uac::test::FakePortController;
+using uac::test::measurementsOf;
 using uac::test::readFile;
 
 namespace {
-
-std::vector<JournalMeasurement> measurementsOf(JournalReader &reader, qint64 run)
-{
-    std::vector<JournalMeasurement> rows;
-    reader.measurements(run, [&](const JournalMeasurement &row) {
-        rows.push_back(row);
-        return true;
-    });
-    return rows;
-}
 
 bool runAsRoot(const QStringList &arguments)
 {
