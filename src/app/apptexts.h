@@ -23,6 +23,12 @@ inline const QString logNotCreated = QStringLiteral("Log file not created: %1");
 // %1 a port name.
 inline const QString portNotListed = QStringLiteral("%1 is not in the port list");
 
+// A command that was not sent, as the monitor tells it: %1 the command, %2 why.
+inline const QString commandNotSent = QStringLiteral("%1 not sent: %2");
+inline const QString noConfirmationWord = QStringLiteral("the confirmation word is missing");
+inline const QString noPortOpen = QStringLiteral("no port is open");
+inline const QString limitOutOfRange = QStringLiteral("the limit is beyond what the device holds");
+
 // Told at closing when something could not be kept.
 inline const QString closingTitle = QStringLiteral("Not everything was saved");
 // %1 the number of lines, %2 the log file, %3 the rescue file.

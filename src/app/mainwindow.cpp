@@ -6,12 +6,13 @@
 #include "app/journalaccess.h"
 #include "app/layoutfont.h"
 #include "app/mainlayout.h"
-#include "app/paintpacer.h"
 #include "app/monitor/monitoraccess.h"
+#include "app/paintpacer.h"
 #include "app/settingsfile.h"
 #include "app/wholetext.h"
 #include "link/linktexts.h"
 #include "link/portcontroller.h"
+#include "util/numbers.h"
 #include "util/paths.h"
 #include "util/yield.h"
 
@@ -60,7 +61,11 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     new PaintPacer(this, paintsPerSecond);
     setFocusOrder();
     connectControls();
-    m_monitor = std::make_unique<MonitorAccess>(*this, m_stream);
+    m_monitor = std::make_unique<MonitorAccess>(*this, m_stream,
+        std::vector<QLineEdit *> {
+            m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2] });
+    // The limit the window starts with, so the first change has a value to change from.
+    m_stream.publishLimit(RunEvent::Kind::LimitEntered, numericValue(tlimit()));
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,8 +1,10 @@
 // "Get Limit" and "Set Limit".
+#include "app/apptexts.h"
 #include "app/mainwindow.h"
 #include "link/commands.h"
 #include "link/linktexts.h"
 #include "util/messages.h"
+#include "util/numbers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,25 +14,39 @@ namespace uac {
 
 void MainWindow::commandClicked(int index)
 {
-    QString failure;
+    const QString command = m_command1[index]->text();
+    QString failure; // a send that failed, for the status line
+    QString refusal; // why the command was not sent, for the monitor
+    const auto notSent
+        = [&](const QString &why) { return apptexts::commandNotSent.arg(command, why); };
     if (index == 0) {
         if (m_commands.comwrite(readLimitCommand(), 0, &failure))
-            m_stream.publishEvent(RunEvent::Kind::CommandSent, m_command1[0]->text());
+            m_stream.publishEvent(RunEvent::Kind::CommandSent, command);
+        else
+            refusal = failure.isEmpty() ? notSent(apptexts::noPortOpen) : failure;
     } else if (index == 1) {
         if (m_oktowrite->text() != confirmationWord) {
             beep();
+            refusal = notSent(apptexts::noConfirmationWord);
         } else {
             try {
                 const QString limit = tlimit();
-                if (m_commands.comwrite(writeLimitCommand(limit), 0, &failure))
-                    m_stream.publishEvent(
-                        RunEvent::Kind::CommandSent, m_command1[1]->text() + u' ' + limit);
+                if (m_commands.comwrite(writeLimitCommand(limit), 0, &failure)) {
+                    m_stream.publishEvent(RunEvent::Kind::CommandSent, command + u' ' + limit);
+                    m_stream.publishLimit(RunEvent::Kind::LimitSent, numericValue(limit));
+                } else {
+                    refusal = failure.isEmpty() ? notSent(apptexts::noPortOpen) : failure;
+                }
             } catch (const std::overflow_error &) {
                 showmessage(linktexts::limitRangeTitle, linktexts::limitRangeText.arg(tlimit()), 0);
+                refusal = notSent(apptexts::limitOutOfRange);
             }
         }
         m_oktowrite->clear();
     }
+    // The status line's text goes with the next frame; the monitor keeps the refusal.
+    if (!refusal.isEmpty())
+        m_stream.publishEvent(RunEvent::Kind::Refused, refusal);
     if (!failure.isEmpty())
         setStatus(failure);
 }

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "responses/datalog.h"
 #include "responses/responsetexts.h"
+#include "util/numbers.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -103,6 +104,7 @@ bool MainWindow::filterKey(QObject *watched, QKeyEvent *event)
 void MainWindow::confirmLimit()
 {
     m_tlimit->setText(normaliseLimit(m_tlimit->text()));
+    m_stream.publishLimit(RunEvent::Kind::LimitEntered, numericValue(m_tlimit->text()));
 }
 
 void MainWindow::confirmPath()

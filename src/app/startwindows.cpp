@@ -17,7 +17,12 @@ void showWindows(MainWindow &window, const CommandLine &options)
         window.setStatus(notListed);
         std::fprintf(stderr, "uacurrent: %s\n", qPrintable(notListed));
     }
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    // Alone, the window stands in the middle of the screen; with the monitor, the two stand
+    // there side by side.
+    if (options.monitor)
+        window.move(window.monitor().pairedMainPosition());
+    else
+        window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     if (options.monitor)
         window.monitor().open();

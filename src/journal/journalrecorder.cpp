@@ -6,6 +6,8 @@
 
 #include <QSysInfo>
 
+#include <optional>
+
 namespace uac {
 
 JournalRecorder::JournalRecorder(Journal &journal)
@@ -30,8 +32,8 @@ void JournalRecorder::endRun(const QString &reason)
 
 void JournalRecorder::measured(const MeasurementRecord &record)
 {
-    m_statistics.add(record.readable, record.current, record.verdict == ResponseView::Verdict::Pass,
-        record.limit);
+    m_statistics.add(record.readable ? std::optional(record.current) : std::nullopt,
+        record.verdict == ResponseView::Verdict::Pass, record.limit);
     m_journal.record(record);
 }
 

@@ -42,7 +42,7 @@ bool summarise(SqliteDb &db, qint64 run)
     RunStatistics statistics;
     while (read.next()) {
         const std::optional<double> current = read.real(0);
-        statistics.add(current.has_value(), current.value_or(0.0),
+        statistics.add(current,
             read.text(1) == journaltexts::pass, read.real(2).value_or(std::nan("")));
     }
     if (!read.done())

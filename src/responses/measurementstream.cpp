@@ -54,6 +54,14 @@ void MeasurementStream::publishEvent(RunEvent::Kind kind, const QString &text)
     tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
 }
 
+void MeasurementStream::publishLimit(RunEvent::Kind kind, double limit)
+{
+    if (m_observers.empty())
+        return;
+    const RunEvent event { kind, QString(), monotonicNow(), wallNow(), limit };
+    tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
+}
+
 qint64 MeasurementStream::monotonicNow()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -31,11 +31,17 @@ struct RunEvent
         PortClosed,
         PortLost,
         CommandSent,
+        LimitEntered, // the limit box holds `limit`: confirmed by the operator, or at start
+        LimitRead, // the device reported `limit` and the limit box took it
+        LimitSent, // `limit` was sent to the device
+        LimitEcho, // the device echoed a written limit; `text` sets it beside the one sent
+        Refused, // a command that was not sent; `text` names it and says why
     };
     Kind kind = Kind::Status;
     QString text;
     qint64 monotonicNs = 0;
     qint64 wallMs = 0;
+    double limit = 0.0; // in microamps, for LimitEntered, LimitRead and LimitSent
 };
 
 // A view of the run that follows the measurements as they are evaluated.
@@ -61,6 +67,8 @@ public:
     void publish(const MeasurementRecord &record);
     void publishReset();
     void publishEvent(RunEvent::Kind kind, const QString &text);
+    // LimitEntered, LimitRead or LimitSent with the limit in microamps.
+    void publishLimit(RunEvent::Kind kind, double limit);
 
     bool hasObservers() const { return !m_observers.empty(); }
 

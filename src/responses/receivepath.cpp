@@ -2,6 +2,7 @@
 
 #include "responses/framer.h"
 #include "responses/measurement.h"
+#include "responses/measurementstream.h"
 #include "responses/responsetexts.h"
 #include "responses/responseview.h"
 #include "util/controlchars.h"
@@ -117,8 +118,16 @@ void ReceivePath::limitEcho(const QString &body)
     const double limit = numericValue(m_view.tlimit());
     const double sent = roundHalfEven(limit * thousandthsPerMicroamp);
     const qint32 echo = hextolong(limitDigits(body));
-    if (echo == sent && body.right(2).toLower() == u"ok")
+    const bool ok = body.right(2).toLower() == u"ok";
+    if (echo == sent && ok)
         m_limitack = true;
+    // The status line will say only whether the controller took it; the monitor keeps the
+    // numbers that decided it.
+    if (m_stream)
+        m_stream->publishEvent(RunEvent::Kind::LimitEcho,
+            (ok ? limitEchoed : limitEchoedNotOk)
+                .arg(formatFixed3(echo / thousandthsPerMicroamp),
+                    formatFixed3(sent / thousandthsPerMicroamp)));
 }
 
 void ReceivePath::limitRead(const QString &body)
@@ -133,6 +142,8 @@ void ReceivePath::limitRead(const QString &body)
         return;
     }
     m_view.setTlimit(formatFixed3(*value / thousandthsPerMicroamp));
+    if (m_stream)
+        m_stream->publishLimit(RunEvent::Kind::LimitRead, *value / thousandthsPerMicroamp);
     m_view.setStatus(limitReadStatus);
 }
 

@@ -12,6 +12,10 @@ inline const QString framerErrorText
 inline const QString limitSentOk = QStringLiteral("Limit sent ok");
 inline const QString controllerReset = QStringLiteral("Controller reset");
 inline const QString limitReadStatus = QStringLiteral("Test limit read from device");
+// The device's echo of a written limit beside the limit sent, both in microamps.
+inline const QString limitEchoed = QStringLiteral("echo %1, sent %2");
+// The same for an echo that did not end in "ok".
+inline const QString limitEchoedNotOk = QStringLiteral("echo %1 without ok, sent %2");
 // A value box that holds no value: before the first measurement, after a reset, and for a
 // current that could not be read.
 inline const QString noValue = QStringLiteral("---");

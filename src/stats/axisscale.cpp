@@ -23,4 +23,13 @@ double AxisScale::pixel(double value) const
     return m_lowPixel + fraction * (m_highPixel - m_lowPixel);
 }
 
+double AxisScale::value(double pixel) const
+{
+    if (!(m_highPixel != m_lowPixel) || std::isnan(pixel))
+        return m_low;
+    const double fraction = (pixel - m_lowPixel) / (m_highPixel - m_lowPixel);
+    // In halves, as above.
+    return 2.0 * (m_low / 2.0 + fraction * (m_high / 2.0 - m_low / 2.0));
+}
+
 } // namespace uac

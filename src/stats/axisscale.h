@@ -13,6 +13,8 @@ public:
     AxisScale(double low, double high, double lowPixel, double highPixel);
 
     double pixel(double value) const;
+    // The value at a pixel: the inverse of pixel() along the axis.
+    double value(double pixel) const;
     // Values that pixel() puts at an end because they lie beyond it.
     bool isBelow(double value) const { return value < m_low; }
     bool isAbove(double value) const { return value > m_high; }

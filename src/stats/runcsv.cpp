@@ -1,5 +1,6 @@
 #include "stats/runcsv.h"
 
+#include "stats/statstexts.h"
 #include "util/numbers.h"
 
 #include <QDateTime>
@@ -9,7 +10,9 @@ namespace uac {
 
 namespace {
 
-const QByteArray header = QByteArrayLiteral("time,sample,current_uA,reading,limit_uA,verdict\r\n");
+const QByteArray pointsHeader
+    = QByteArrayLiteral("time,sample,current_uA,reading,limit_uA,verdict\r\n");
+const QByteArray eventsHeader = QByteArrayLiteral("time,event,repeats,last_time\r\n");
 
 QString localIsoTime(qint64 wallMs)
 {
@@ -37,12 +40,27 @@ QString number(double value)
 
 QByteArray runCsv(const std::vector<RunPoint> &points)
 {
-    QByteArray csv = header;
+    QByteArray csv = pointsHeader;
     for (const RunPoint &point : points) {
         const QString line = localIsoTime(point.wallMs) + u',' + QString::number(point.sample)
-            + u',' + (point.readable ? number(point.current) : QString()) + u','
+            + u',' + (point.current ? number(*point.current) : QString()) + u','
             + csvField(QStringLiteral("0x") + point.reading) + u',' + number(point.limit) + u','
             + (point.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        csv += line.toUtf8() + "\r\n";
+    }
+    return csv;
+}
+
+QByteArray eventsCsv(const RunEventLog &events)
+{
+    QByteArray csv = eventsHeader;
+    if (events.dropped() > 0)
+        csv += ',' + csvField(statstexts::eventsNotKept.arg(events.dropped())).toUtf8() + ",,\r\n";
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const RunEventEntry &entry = events.at(i);
+        const QString line = localIsoTime(entry.firstWallMs) + u',' + csvField(entry.text) + u','
+            + QString::number(entry.repeats) + u','
+            + (entry.repeats > 1 ? localIsoTime(entry.lastWallMs) : QString());
         csv += line.toUtf8() + "\r\n";
     }
     return csv;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/runevents.h"
 #include "stats/runhistory.h"
 
 #include <QByteArray>
@@ -11,5 +12,11 @@ namespace uac {
 // offset from UTC, the sample number, the current as judged (empty when unreadable), the raw
 // reading, the limit and the verdict (PASS / FAIL).
 QByteArray runCsv(const std::vector<RunPoint> &points);
+
+// The events as a CSV text (UTF-8, CR LF), oldest first, with a header: the local time of the
+// first occurrence as above, the event as listed, how often it came in a row, and the time of
+// the last one when it came more than once. When the list had to let its oldest entries go,
+// the first row says how many, without a time.
+QByteArray eventsCsv(const RunEventLog &events);
 
 } // namespace uac

@@ -16,37 +16,41 @@ struct RunEventEntry
         PortLost,
         CommandSent,
         CountsReset, // a new run began
-        LimitChanged, // a measurement was judged against another limit than the one before
+        LimitChanged, // the limit in effect changed
+        Answer, // the controller answered a command
+        Refused, // a command was not sent
     };
     Kind kind = Kind::Status;
-    QString text; // the latest text of a repeated event
+    QString text; // as the list shows it
     qint64 firstWallMs = 0;
     qint64 lastWallMs = 0;
     qint64 repeats = 1;
 };
 
-// The latest events, newest first, in bounded memory. An event like one of the few newest
-// (same kind, same text once numbers are ignored: "Log not written (7 waiting): …") is not
-// added again but counted on that entry, which moves to the top; so a message repeated at
-// line rate, even alternating with another, cannot push every other event out.
+// The events in the order they came, newest first, up to a bound. An event is counted on the
+// newest entry instead of listed again only when it is that entry's event once more: the same
+// kind and the same text, every value in it included. When the bound is reached the oldest
+// entry goes, and the log counts how many went.
 class RunEventLog
 {
 public:
-    static constexpr int lookBack = 8; // newest entries a repeat is looked for in
-
     explicit RunEventLog(qsizetype capacity);
 
     void add(RunEventEntry::Kind kind, const QString &text, qint64 wallMs);
-    void clear() { m_entries.clear(); }
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
     qsizetype capacity() const { return m_capacity; }
     // 0 is the newest.
     const RunEventEntry &at(qsizetype index) const { return m_entries[size_t(index)]; }
+    // Entries ever listed (repeats not counted), and of them those that went for the bound.
+    qint64 added() const { return m_added; }
+    qint64 dropped() const { return m_dropped; }
 
 private:
     std::deque<RunEventEntry> m_entries;
     qsizetype m_capacity;
+    qint64 m_added = 0;
+    qint64 m_dropped = 0;
 };
 
 } // namespace uac

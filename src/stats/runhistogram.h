@@ -1,38 +1,67 @@
 #pragma once
 
 #include <QtGlobal>
-#include <optional>
 #include <vector>
 
 namespace uac {
 
-// The distribution of every readable current of the run in a fixed number of equal bins.
-// Bins start one thousandth of a microamp wide (the resolution of a shown current) and
-// double in width, merging pairs, whenever a value falls outside the range they cover; so
-// the whole run is counted in bounded memory and each bin holds exactly the values within
-// its bounds.
+// Values of the run between two bounds, with the verdicts they were given.
+struct HistogramBar
+{
+    double low = 0.0; // microamps; the bar holds low <= value < high
+    double high = 0.0;
+    qint64 passes = 0;
+    qint64 fails = 0;
+
+    qint64 total() const { return passes + fails; }
+};
+
+// The run's distribution as a chart draws it: the bulk of the values in bars of equal width,
+// and whatever lies beside the bulk in a bar below it and a bar above it.
+struct HistogramBars
+{
+    std::vector<HistogramBar> bulk; // low to high; empty when the run has no value
+    HistogramBar below; // every value under bulk.front().low
+    HistogramBar above; // every value at or over bulk.back().high
+    // The largest value the bulk can hold: every value of `above` is greater.
+    double bulkTop = 0.0;
+};
+
+// The distribution of every readable current of the run, with the verdict each was given, so
+// a bar shows its fails however the limit changed since. Values are counted exactly in bins of
+// one width, at first a thousandth of a microamp (the currents' resolution); only a bin that
+// holds a value takes memory, and the bins lie in order in one block, so a drawing walks them
+// quickly. When more bins than mostBins hold values the width doubles and
+// neighbouring bins merge, so memory stays bounded however the values spread, and a wild value
+// far from the rest costs one bin without coarsening the others.
 class RunHistogram
 {
 public:
-    static constexpr int binCount = 256;
+    static constexpr int mostBins = 4096;
 
-    void add(double current);
+    void add(double current, bool pass);
     void clear() { *this = RunHistogram(); }
 
     qint64 total() const { return m_total; }
-    // Width and lower bound of bin 0, in microamps.
+    // The width of the bins the values are counted in, in microamps.
     double binWidth() const;
-    double lowerBound(int bin) const;
-    qint64 count(int bin) const { return m_counts[size_t(bin)]; }
-    // The first and last bins holding a value; none while the histogram is empty.
-    std::optional<int> firstUsed() const;
-    std::optional<int> lastUsed() const;
+
+    // About `wanted` bars over the bulk of the run: its middle 99 %, narrowed further when a
+    // few values lie far from the rest, so one wild value cannot crush the others into a
+    // single bar. The rest is counted in `below` and `above`.
+    HistogramBars bars(int wanted) const;
 
 private:
-    void widenToHold(qint64 value);
+    struct Bin
+    {
+        qint64 index; // the values v (in thousandths) with floor(v / width) == index
+        qint64 passes;
+        qint64 fails;
+    };
 
-    std::vector<qint64> m_counts = std::vector<qint64>(binCount, 0);
-    qint64 m_origin = 0; // thousandths; always a multiple of m_width
+    void coarsen();
+
+    std::vector<Bin> m_bins; // by index, ascending
     qint64 m_width = 1; // thousandths
     qint64 m_total = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace uac {
@@ -10,11 +11,10 @@ namespace uac {
 struct RunPoint
 {
     qint64 sample = 0; // the main window's sample count after it
-    double current = 0.0; // as judged; NaN when unreadable
-    double limit = 0.0;
+    std::optional<double> current; // as judged; none when the current could not be read
+    double limit = 0.0; // the limit it was judged against
     qint64 wallMs = 0;
     QString reading; // the raw reading field as received, cut to the length the model keeps
-    bool readable = true;
     bool pass = false;
 };
 

@@ -4,28 +4,12 @@
 #include "stats/statstexts.h"
 #include "util/numbers.h"
 
-#include <optional>
+#include <cmath>
+#include <utility>
 
 namespace uac {
 
 namespace {
-
-RunEventEntry::Kind entryKind(RunEvent::Kind kind)
-{
-    switch (kind) {
-    case RunEvent::Kind::PortOpened:
-        return RunEventEntry::Kind::PortOpened;
-    case RunEvent::Kind::PortClosed:
-        return RunEventEntry::Kind::PortClosed;
-    case RunEvent::Kind::PortLost:
-        return RunEventEntry::Kind::PortLost;
-    case RunEvent::Kind::CommandSent:
-        return RunEventEntry::Kind::CommandSent;
-    case RunEvent::Kind::Status:
-        break;
-    }
-    return RunEventEntry::Kind::Status;
-}
 
 // A field as the model keeps it: at most keptFieldChars characters, never half a
 // surrogate pair.
@@ -39,12 +23,14 @@ QString keptField(const QString &field)
     return field.first(kept) + statstexts::cutMark;
 }
 
-// A status text as the model keeps it: the frame's body in it cut like a field.
+// A status text as the model keeps it: a frame's body in it cut like a field.
 QString keptStatus(const QString &text)
 {
-    if (!text.startsWith(unreadableMeasurement))
-        return text;
-    return unreadableMeasurement + keptField(text.sliced(unreadableMeasurement.size()));
+    for (const QString &framed : { unreadableMeasurement, unreadableLimitReport }) {
+        if (text.startsWith(framed))
+            return framed + keptField(text.sliced(framed.size()));
+    }
+    return text;
 }
 
 } // namespace
@@ -58,16 +44,16 @@ RunModel::RunModel(qsizetype historyCapacity, qsizetype eventCapacity)
 void RunModel::measured(const MeasurementRecord &record)
 {
     const bool pass = record.verdict == ResponseView::Verdict::Pass;
-    const std::optional<double> before = m_statistics.limit();
-    if (before && !sameLimit(*before, record.limit))
-        addEvent(RunEventEntry::Kind::LimitChanged,
-            statstexts::limitChanged.arg(formatFixed3(*before), formatFixed3(record.limit)),
-            record.wallMs);
-    m_statistics.add(record.readable, record.current, pass, record.limit);
-    if (record.readable)
-        m_histogram.add(record.current);
-    m_history.push(RunPoint { record.sample, record.current, record.limit, record.wallMs,
-        keptField(record.reading), record.readable, pass });
+    // A limit typed into the box judges measurements before it is confirmed.
+    limitIs(record.limit, QString(), record.wallMs);
+    const std::optional<double> current = record.readable && !std::isnan(record.current)
+        ? std::optional(record.current)
+        : std::nullopt;
+    m_statistics.add(current, pass, record.limit);
+    if (current)
+        m_histogram.add(*current, pass);
+    m_history.push(RunPoint {
+        record.sample, current, record.limit, record.wallMs, keptField(record.reading), pass });
     ++m_version;
 }
 
@@ -82,25 +68,88 @@ void RunModel::countsReset()
 
 void RunModel::happened(const RunEvent &event)
 {
+    const QString refusal = std::exchange(m_refusal, QString());
     switch (event.kind) {
+    case RunEvent::Kind::Status:
+        // The status line saying what a refusal just said is the same event.
+        if (event.text != refusal)
+            status(event.text, event.wallMs);
+        break;
     case RunEvent::Kind::PortOpened:
         m_portState = PortState::Open;
         m_portText = event.text;
+        addEvent(
+            RunEventEntry::Kind::PortOpened, statstexts::portOpened.arg(event.text), event.wallMs);
         break;
     case RunEvent::Kind::PortClosed:
         m_portState = PortState::NoneOpen;
         m_portText.clear();
+        addEvent(
+            RunEventEntry::Kind::PortClosed, statstexts::portClosed.arg(event.text), event.wallMs);
         break;
     case RunEvent::Kind::PortLost:
         m_portState = PortState::Lost;
         m_portText = event.text;
+        addEvent(RunEventEntry::Kind::PortLost, statstexts::portLost.arg(event.text), event.wallMs);
         break;
-    default:
+    case RunEvent::Kind::CommandSent:
+        addEvent(RunEventEntry::Kind::CommandSent, statstexts::commandSent.arg(event.text),
+            event.wallMs);
+        break;
+    case RunEvent::Kind::LimitEntered:
+        limitIs(event.limit, statstexts::limitEntered, event.wallMs);
+        break;
+    case RunEvent::Kind::LimitRead:
+        m_limitRead = event.limit;
+        limitIs(event.limit, statstexts::limitRead, event.wallMs);
+        break;
+    case RunEvent::Kind::LimitSent:
+        limitIs(event.limit, statstexts::limitSent, event.wallMs);
+        break;
+    case RunEvent::Kind::LimitEcho:
+        m_echo = event.text;
+        break;
+    case RunEvent::Kind::Refused:
+        answer(event.text, QString(), event.wallMs, true);
+        m_refusal = event.text;
         break;
     }
-    const RunEventEntry::Kind kind = entryKind(event.kind);
-    addEvent(kind, kind == RunEventEntry::Kind::Status ? keptStatus(event.text) : event.text,
-        event.wallMs);
+}
+
+void RunModel::limitIs(double limit, const QString &cause, qint64 wallMs)
+{
+    if (m_limit && !sameLimit(*m_limit, limit))
+        addEvent(RunEventEntry::Kind::LimitChanged,
+            statstexts::limitChanged.arg(formatFixed3(*m_limit), formatFixed3(limit)) + cause,
+            wallMs);
+    m_limit = limit;
+}
+
+void RunModel::status(const QString &text, qint64 wallMs)
+{
+    if (text == limitSentOk) {
+        answer(text, QString(), wallMs, false);
+    } else if (text == controllerReset) {
+        // The echo before it, if any, says why the write did not take.
+        answer(text, m_echo, wallMs, false);
+    } else if (text == limitReadStatus) {
+        answer(text,
+            m_limitRead ? statstexts::limitReadDetail.arg(formatFixed3(*m_limitRead)) : QString(),
+            wallMs, false);
+    } else if (text.startsWith(unreadableLimitReport)) {
+        answer(keptStatus(text), QString(), wallMs, false);
+    } else {
+        addEvent(RunEventEntry::Kind::Status, keptStatus(text), wallMs);
+    }
+}
+
+void RunModel::answer(const QString &text, QString detail, qint64 wallMs, bool refused)
+{
+    m_lastAnswer = RunAnswer { text, detail, wallMs, refused };
+    m_echo.clear();
+    m_limitRead.reset();
+    addEvent(refused ? RunEventEntry::Kind::Refused : RunEventEntry::Kind::Answer,
+        detail.isEmpty() ? text : statstexts::answerWithDetail.arg(text, detail), wallMs);
 }
 
 void RunModel::addEvent(RunEventEntry::Kind kind, const QString &text, qint64 wallMs)

@@ -7,8 +7,18 @@
 #include "stats/runstatistics.h"
 
 #include <QString>
+#include <optional>
 
 namespace uac {
+
+// The controller's latest answer to a command, or the program's refusal to send one.
+struct RunAnswer
+{
+    QString text; // as the status line said it, or why the command was not sent
+    QString detail; // what decided it, when known: the echo beside the limit sent
+    qint64 wallMs = 0;
+    bool refused = false;
+};
 
 // Everything the monitor shows about the run since the last count reset, fed by the
 // measurement stream. Each measurement costs a few arithmetic steps and one append; views
@@ -17,7 +27,7 @@ class RunModel : public MeasurementObserver
 {
 public:
     static constexpr qsizetype defaultHistory = 10000;
-    static constexpr qsizetype defaultEvents = 1000;
+    static constexpr qsizetype defaultEvents = 10000;
     // The characters kept of a field a device sent (a reading, the body in an "Unreadable
     // measurement" text); a longer one is cut and ends in "…". So neither memory nor the
     // monitor's width grows with what a device sends.
@@ -37,6 +47,8 @@ public:
     const RunHistory &history() const { return m_history; }
     const RunHistogram &histogram() const { return m_histogram; }
     const RunEventLog &events() const { return m_events; }
+    // Kept until the next answer or refusal, through count resets; none before the first.
+    const std::optional<RunAnswer> &lastAnswer() const { return m_lastAnswer; }
 
     PortState portState() const { return m_portState; }
     // The open port's name, or why the last one was lost.
@@ -51,6 +63,10 @@ public:
 
 private:
     void addEvent(RunEventEntry::Kind kind, const QString &text, qint64 wallMs);
+    // The limit in effect is now `limit`; `cause` ends the event of a change.
+    void limitIs(double limit, const QString &cause, qint64 wallMs);
+    void status(const QString &text, qint64 wallMs);
+    void answer(const QString &text, QString detail, qint64 wallMs, bool refused);
 
     RunStatistics m_statistics;
     RunHistory m_history;
@@ -59,6 +75,11 @@ private:
     PortState m_portState = PortState::NoneOpen;
     QString m_portText;
     qint64 m_runStartedWallMs = 0;
+    std::optional<double> m_limit; // the limit in effect as last seen; none before the first
+    QString m_echo; // the echo of a written limit, until the reset report that follows it
+    std::optional<double> m_limitRead; // a reported limit, until its status text follows
+    QString m_refusal; // a refusal, until the status text that may repeat it
+    std::optional<RunAnswer> m_lastAnswer;
     quint64 m_version = 0;
     quint64 m_eventsVersion = 0;
 };

@@ -11,7 +11,7 @@ bool sameLimit(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-void RunStatistics::add(bool readable, double current, bool pass, double limit)
+void RunStatistics::add(std::optional<double> measured, bool pass, double limit)
 {
     ++m_samples;
     if (pass)
@@ -20,8 +20,9 @@ void RunStatistics::add(bool readable, double current, bool pass, double limit)
         m_limitChanged = true;
     m_limit = limit;
     m_hasLimit = true;
-    if (!readable || !std::isfinite(current))
+    if (!measured || !std::isfinite(*measured))
         return;
+    const double current = *measured;
     ++m_valued;
     if (m_valued == 1) {
         m_min = current;

@@ -16,9 +16,10 @@ bool sameLimit(double a, double b);
 class RunStatistics
 {
 public:
-    // One measurement. An unreadable one (or one whose current is not finite) is a sample and,
-    // as judged, a fail, but takes no part in mean, deviation, extremes or capability.
-    void add(bool readable, double current, bool pass, double limit);
+    // One measurement. An unreadable one (no current) or one whose current is not finite is a
+    // sample and, as judged, a fail, but takes no part in mean, deviation, extremes or
+    // capability.
+    void add(std::optional<double> current, bool pass, double limit);
     void clear() { *this = RunStatistics(); }
 
     qint64 samples() const { return m_samples; }

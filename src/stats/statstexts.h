@@ -2,13 +2,43 @@
 
 #include <QString>
 
-// Texts of the run model's own events.
+// Texts of the run model's events and answers.
 namespace uac::statstexts {
 
 inline const QString newRun = QStringLiteral("Counts reset: a new run begins");
 // Ends a field cut to the length the monitor keeps.
 inline const QString cutMark = QStringLiteral("…");
+// %1 the port.
+inline const QString portOpened = QStringLiteral("Port %1 opened");
+inline const QString portClosed = QStringLiteral("Port %1 closed");
+// %1 why.
+inline const QString portLost = QStringLiteral("Port lost: %1");
+// %1 the command.
+inline const QString commandSent = QStringLiteral("Sent: %1");
 // %1 the limit before, %2 the limit now, both in microamps.
 inline const QString limitChanged = QStringLiteral("Limit changed from %1 to %2 µA");
+// What changed it, after limitChanged; a change seen first in a measurement has none.
+inline const QString limitEntered = QStringLiteral(" (entered)");
+inline const QString limitRead = QStringLiteral(" (read from the device)");
+inline const QString limitSent = QStringLiteral(" (sent to the device)");
+// %1 the limit a device reported, in microamps: the detail of its answer.
+inline const QString limitReadDetail = QStringLiteral("%1 µA");
+// %1 an answer, %2 its detail, as the event list shows it.
+inline const QString answerWithDetail = QStringLiteral("%1 (%2)");
+// The first row of an event export when the oldest events of the list had to go. %1 how many.
+inline const QString eventsNotKept = QStringLiteral("%1 earlier events no longer kept");
+
+// The charts' own words.
+inline const QString chartCurrentAxis = QStringLiteral("µA");
+inline const QString chartSampleAxis = QStringLiteral("sample");
+inline const QString chartCountAxis = QStringLiteral("count");
+inline const QString chartPass = QStringLiteral("pass");
+inline const QString chartFail = QStringLiteral("fail");
+inline const QString chartLimit = QStringLiteral("limit");
+inline const QString chartUnreadable = QStringLiteral("unreadable");
+inline const QString chartPaused = QStringLiteral("PAUSED");
+// %1 the bound: the bars of everything below and above the bulk of the run.
+inline const QString histogramBelow = QStringLiteral("< %1");
+inline const QString histogramAbove = QStringLiteral("> %1");
 
 } // namespace uac::statstexts

@@ -2,6 +2,9 @@
 #include "../support/testfiles.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "app/monitor/bigtext.h"
+#include "app/monitor/elidedlabel.h"
+#include "app/monitor/histogramview.h"
 #include "app/monitor/monitoraccess.h"
 #include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitorwindow.h"
@@ -25,6 +28,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -72,14 +77,81 @@ class TestMonitorWindow : public QObject
 
     MonitorWindow *monitor() { return m_window->monitor().window(); }
 
+    // The text a label of the monitor shows now.
     QString shown(const char *name)
     {
-        auto *label = monitor()->findChild<QLabel *>(QString::fromLatin1(name));
-        return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+        QWidget *widget = monitor()->findChild<QWidget *>(QString::fromLatin1(name));
+        if (auto *label = qobject_cast<uac::ElidedLabel *>(widget))
+            return label->text();
+        if (auto *big = qobject_cast<uac::BigText *>(widget))
+            return big->text();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            return label->text();
+        return QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+    }
+
+    QString tip(const char *name)
+    {
+        return monitor()->findChild<QWidget *>(QString::fromLatin1(name))->toolTip();
+    }
+
+    QLineEdit *box(const char *name)
+    {
+        return m_window->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+
+    // The event list's newest rows, as shown.
+    QStringList newestEvents(int count)
+    {
+        const QAbstractItemModel *events
+            = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
+        QStringList rows;
+        for (int row = 0; row < std::min(count, events->rowCount()); ++row)
+            rows << events->index(row, 1).data().toString();
+        return rows;
+    }
+
+    // Types `text` into the limit box and confirms it with Return, as the operator does.
+    void enterLimit(const QString &text)
+    {
+        QLineEdit *limit = box("tlimit");
+        limit->setFocus();
+        limit->selectAll();
+        QTest::keyClick(limit, Qt::Key_Delete);
+        QTest::keyClicks(limit, text);
+        QTest::keyClick(limit, Qt::Key_Return);
+    }
+
+    // Shows both windows and makes the monitor the active one, as a click on it would.
+    void showMonitor()
+    {
+        m_window->show();
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QApplication::setActiveWindow(monitor());
+        QVERIFY(QTest::qWaitForWindowActive(monitor()));
+    }
+
+    // Pixels of a picture close to `colour`, in `area` (in the widget's own coordinates).
+    static int pixelsLike(const QImage &image, const QColor &colour, const QRectF &area)
+    {
+        const qreal ratio = image.devicePixelRatio();
+        const QRect pixels
+            = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & image.rect();
+        int found = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+                        + qAbs(pixel.blue() - colour.blue())
+                    < 60)
+                    ++found;
+            }
+        return found;
     }
 
     // Runs `act` once a window of type T is up (a modal dialog or a popup menu).
-    template<typename T>
+    template <typename T>
     void whenShown(std::function<QWidget *()> find, std::function<void(T *)> act)
     {
         auto *timer = new QTimer(this);
@@ -119,7 +191,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         uac::setMessageHandler([](const QString &, const QString &, int) { return true; });
-        uac::setBeepHandler([] { });
+        uac::setBeepHandler([] {});
     }
 
     void init()
@@ -163,7 +235,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(monitor()));
         QCOMPARE(shown("lastcurrent"), QStringLiteral("45.000 µA"));
         QCOMPARE(shown("verdict"), QStringLiteral("FAIL"));
-        QCOMPARE(monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::Fail);
+        QCOMPARE(
+            monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::Fail);
         QCOMPARE(shown("stat-samples"), QStringLiteral("3"));
         QCOMPARE(shown("stat-passes"), QStringLiteral("2"));
         QCOMPARE(shown("stat-fails"), QStringLiteral("1"));
@@ -175,13 +248,16 @@ private slots:
         QCOMPARE(shown("stat-maximum"), QStringLiteral("45.000 µA"));
         QCOMPARE(shown("stat-limit"), QStringLiteral("40.000 µA"));
         QCOMPARE(shown("stat-cpu"), QStringLiteral("0.28"));
-        const QAbstractItemModel *events = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
+        const QAbstractItemModel *events
+            = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
         QCOMPARE(events->index(0, 1).data().toString(), QStringLiteral("Port COM3 opened"));
         // The main window shows what it always showed.
-        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("adc(0)"))->text(), QStringLiteral("45.000"));
+        QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("adc(0)"))->text(),
+            QStringLiteral("45.000"));
 
         // Digits that can be read from two metres.
-        const QFontMetrics digits(monitor()->findChild<QLabel *>(QStringLiteral("lastcurrent"))->font());
+        const QFontMetrics digits(
+            monitor()->findChild<uac::BigText *>(QStringLiteral("lastcurrent"))->font());
         QVERIFY(digits.tightBoundingRect(QStringLiteral("0123456789")).height() >= 48);
 
         receive({ "abc" });
@@ -191,7 +267,8 @@ private slots:
         QCOMPARE(shown("stat-mean"), QStringLiteral("25.000 µA"));
 
         // A count reset in the main window begins a new run.
-        QTest::mouseDClick(m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)")), Qt::LeftButton);
+        QTest::mouseDClick(
+            m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)")), Qt::LeftButton);
         QTRY_COMPARE(shown("stat-samples"), QStringLiteral("0"));
         QCOMPARE(shown("stat-mean"), QStringLiteral("—"));
         QCOMPARE(shown("stat-cpu"), QStringLiteral("—"));
@@ -209,9 +286,10 @@ private slots:
         m_rs232->closeport();
         emit m_rs232->portlost(QStringLiteral("COM3: the device is gone (gone)"));
         QTRY_COMPARE(shown("verdict"), QStringLiteral("PORT LOST"));
-        QCOMPARE(shown("lastcurrent"), QStringLiteral("—"));
+        QCOMPARE(shown("lastcurrent"), QString());
         QVERIFY(shown("readoutdetail").contains(QStringLiteral("COM3: the device is gone")));
-        QCOMPARE(monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::None);
+        QCOMPARE(
+            monitor()->findChild<uac::VerdictMark *>()->shape(), uac::VerdictMark::Shape::None);
     }
 
     // A value far longer than the ones before it is shown whole, in the big readout (drawn
@@ -228,7 +306,7 @@ private slots:
         QTRY_COMPARE(shown("lastcurrent"), value);
         QTRY_COMPARE(shown("stat-minimum"), value);
 
-        auto *big = monitor()->findChild<QLabel *>(QStringLiteral("lastcurrent"));
+        auto *big = monitor()->findChild<uac::BigText *>(QStringLiteral("lastcurrent"));
         const QImage image = big->grab().toImage();
         // The ink: every pixel much darker than the readout's light tint.
         QRect ink;
@@ -239,14 +317,17 @@ private slots:
         const qreal ratio = image.devicePixelRatio();
         const QRect expected = QFontMetrics(big->font()).tightBoundingRect(value);
         QVERIFY2(!ink.isEmpty(), "nothing drawn");
-        // All of it drawn, none of it at the label's edges, where it would be cut.
-        QVERIFY2(qAbs(ink.width() / ratio - expected.width()) <= 8,
-            qPrintable(QStringLiteral("ink %1 px wide, text %2 px").arg(ink.width() / ratio).arg(expected.width())));
+        // All of it drawn, narrower where the room is narrower than the text, and none of it
+        // at the label's edges, where it would be cut.
+        const double whole = std::min<double>(expected.width(), big->width());
+        QVERIFY2(qAbs(ink.width() / ratio - whole) <= 16,
+            qPrintable(
+                QStringLiteral("ink %1 px wide, text %2 px").arg(ink.width() / ratio).arg(whole)));
         QVERIFY(ink.left() > 0 && ink.right() < image.width() - 1);
         QVERIFY(ink.top() > 0 && ink.bottom() < image.height() - 1);
 
-        auto *minimum = monitor()->findChild<QLabel *>(QStringLiteral("stat-minimum"));
-        QVERIFY(minimum->width() >= minimum->fontMetrics().horizontalAdvance(value));
+        auto *minimum = monitor()->findChild<uac::ElidedLabel *>(QStringLiteral("stat-minimum"));
+        QCOMPARE(minimum->isElided() ? minimum->toolTip() : minimum->text(), value);
     }
 
     // Currents at the end of what a double holds: the window lives on, counts and states them,
@@ -264,11 +345,16 @@ private slots:
         const QString huge = u'1' + QString(308, u'0');
         receive({ huge, u'-' + huge });
         QTRY_COMPARE(shown("stat-samples"), QStringLiteral("3"));
-        // The extremes as the main window shows the last one, the nearest double to -1e308.
+        // The extremes in exponent form, and in their tooltips as the main window shows the
+        // last one, the nearest double to -1e308.
         const QString last = m_window->findChild<QLineEdit *>(QStringLiteral("adc(0)"))->text();
         QVERIFY(last.startsWith(QStringLiteral("-100000000000000001")));
-        QCOMPARE(shown("stat-minimum"), last + QStringLiteral(" µA"));
-        QCOMPARE(shown("stat-maximum"), last.mid(1) + QStringLiteral(" µA"));
+        QCOMPARE(shown("stat-minimum"), QStringLiteral("-1.000e+308 µA"));
+        QCOMPARE(tip("stat-minimum"), last + QStringLiteral(" µA"));
+        QCOMPARE(shown("stat-maximum"), QStringLiteral("1.000e+308 µA"));
+        QCOMPARE(tip("stat-maximum"), last.mid(1) + QStringLiteral(" µA"));
+        QCOMPARE(shown("lastcurrent"), QStringLiteral("-1.000e+308 µA"));
+        QCOMPARE(tip("lastcurrent"), last + QStringLiteral(" µA"));
         for (const char *figure : { "stat-mean", "stat-deviation", "stat-cpu" })
             QVERIFY2(!shown(figure).contains(QStringLiteral("inf"))
                     && !shown(figure).contains(QStringLiteral("nan")),
@@ -283,20 +369,28 @@ private slots:
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("heldReading");
-        QTest::addColumn<QString>("readingTip");
+        QTest::addColumn<QString>("shownCurrent");
         QTest::addColumn<QString>("newestEvent");
+        const QString huge = u'1' + QString(308, u'0');
         QTest::newRow("10,000-character reading")
             << QStringLiteral("1A2B").repeated(2500) << QStringLiteral("12.5")
             << QStringLiteral("1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2…")
-            << QStringLiteral("Reading 0x1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2B1A2…")
-            << QStringLiteral("Port COM3 opened");
+            << QStringLiteral("12.500 µA") << QStringLiteral("Port COM3 opened");
         QTest::newRow("10,000-character current in the unreadable status")
-            << QStringLiteral("1A2B") << QString(10000, u'x') << QStringLiteral("1A2B") << QString()
+            << QStringLiteral("1A2B") << QString(10000, u'x') << QStringLiteral("1A2B")
+            << QStringLiteral("unreadable")
             << QStringLiteral("Unreadable measurement: 0110,1A2B,xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…");
+        QTest::newRow("a current of 1e308")
+            << QStringLiteral("1A2B") << huge << QStringLiteral("1A2B")
+            << QStringLiteral("1.000e+308 µA") << QStringLiteral("Port COM3 opened");
+        QTest::newRow("a current of -1e308")
+            << QStringLiteral("1A2B") << u'-' + huge << QStringLiteral("1A2B")
+            << QStringLiteral("-1.000e+308 µA") << QStringLiteral("Port COM3 opened");
     }
 
-    // A field of any length costs the monitor a few dozen characters: the window keeps its
-    // width, the readout elides the reading and names it in a tooltip as far as it is kept.
+    // A field or a value of any length costs the monitor a few dozen characters: the window
+    // keeps its width, what does not fit is elided or shown with an exponent, and the tooltip
+    // holds the whole.
     void longFieldsKeepTheWidth()
     {
         QFETCH(QString, reading);
@@ -306,19 +400,23 @@ private slots:
         receive({ "12.5" });
         m_window->monitor().open();
         QVERIFY(QTest::qWaitForWindowExposed(monitor()));
-        const int width = monitor()->width();
+        const QSize size = monitor()->size();
+        const QSize least = monitor()->minimumSizeHint();
 
         m_rs232->deliver(QStringLiteral("!0110,") + reading + u',' + current + u'\r');
         QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCOMPARE(monitor()->width(), width);
-        QVERIFY(monitor()->minimumSizeHint().width() <= width);
+        QCOMPARE(monitor()->size(), size);
+        QCOMPARE(monitor()->minimumSizeHint(), least);
         QTEST(m_window->monitor().model().history().newest().reading, "heldReading");
-        QTEST(monitor()->findChild<QLabel *>(QStringLiteral("readoutdetail"))->toolTip(),
-            "readingTip");
-        const QAbstractItemModel *events
-            = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
-        QTEST(events->index(0, 1).data().toString(), "newestEvent");
+        QTEST(shown("lastcurrent"), "shownCurrent");
+        QFETCH(QString, heldReading);
+        QVERIFY(shown("readoutdetail").contains(QStringLiteral("Reading 0x") + heldReading));
+        auto *detail = monitor()->findChild<uac::ElidedLabel *>(QStringLiteral("readoutdetail"));
+        QCOMPARE(detail->toolTip(), detail->isElided() ? detail->text() : QString());
+        for (const char *figure : { "stat-mean", "stat-minimum", "stat-maximum" })
+            QVERIFY2(shown(figure).size() <= 16, qPrintable(shown(figure)));
+        QTEST(newestEvents(1).value(0), "newestEvent");
     }
 
     // The statistics are copied as a table from the box's context menu.
@@ -369,7 +467,8 @@ private slots:
     void ctrlMOpensIt_data()
     {
         QTest::addColumn<QString>("focused");
-        for (const char *name : { "tlimit", "destfile", "oktowrite", "portselect", "countbox(0)", "Command1(1)" })
+        for (const char *name :
+            { "tlimit", "destfile", "oktowrite", "portselect", "countbox(0)", "Command1(1)" })
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void ctrlMOpensIt()
@@ -412,7 +511,8 @@ private slots:
         makeWindow();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QWidget *target = clicked == u"main" ? m_window.get() : m_window->findChild<QWidget *>(clicked);
+        QWidget *target
+            = clicked == u"main" ? m_window.get() : m_window->findChild<QWidget *>(clicked);
         QStringList entries;
         whenShown<QMenu>(QApplication::activePopupWidget, [&entries](QMenu *menu) {
             QAction *monitorEntry = nullptr;
@@ -483,7 +583,8 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QList<QByteArray> fields = lines[i + 1].chopped(1).split(',');
             QCOMPARE(fields.size(), 6);
-            const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs);
+            const QDateTime time
+                = QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs);
             QCOMPARE(time.toMSecsSinceEpoch(), points[size_t(i)].wallMs);
             QCOMPARE(fields[1].toLongLong(), points[size_t(i)].sample);
             QCOMPARE(fields[1].toLongLong(), qint64(i + 1));
@@ -498,10 +599,12 @@ private slots:
         monitor()->findChild<QPushButton *>(QStringLiteral("savepng"))->click();
         const QImage image(pngPath);
         // The picture as the screen shows it, in the screen's own pixels.
-        QCOMPARE(image.size(), monitor()->chart()->size() * monitor()->chart()->devicePixelRatioF());
+        QCOMPARE(
+            image.size(), monitor()->chart()->size() * monitor()->chart()->devicePixelRatioF());
 
         // Cancelled: nothing written.
-        whenShown<QFileDialog>(QApplication::activeModalWidget, [](QFileDialog *dialog) { dialog->reject(); });
+        whenShown<QFileDialog>(
+            QApplication::activeModalWidget, [](QFileDialog *dialog) { dialog->reject(); });
         QVERIFY(!monitor()->exportPoints());
     }
 
@@ -559,7 +662,7 @@ private slots:
         QCOMPARE(monitor()->chart()->shownPoints().size(), size_t(2));
         pause->click();
         QCOMPARE(monitor()->chart()->shownPoints().size(), size_t(4));
-        QCOMPARE(monitor()->chart()->shownPoints().back().current, 33.0);
+        QCOMPARE(monitor()->chart()->shownPoints().back().current, std::optional(33.0));
 
         auto *count = monitor()->findChild<QComboBox *>(QStringLiteral("showncount"));
         QCOMPARE(count->count(), 3);
@@ -572,6 +675,513 @@ private slots:
         count->setCurrentIndex(0);
         QCOMPARE(monitor()->chart()->shownPoints().size(), size_t(100));
         QCOMPARE(monitor()->chart()->shownPoints().back().sample, qint64(304));
+    }
+
+    // Without a value there is nothing where the value and its shape would be: no dash, no
+    // bar, no pill.
+    void noGlyphsWithoutAValue_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("no port open") << "none"
+                                      << "NO PORT OPEN";
+        QTest::newRow("waiting for a measurement") << "waiting"
+                                                   << "WAITING";
+        QTest::newRow("port lost") << "lost"
+                                   << "PORT LOST";
+    }
+    void noGlyphsWithoutAValue()
+    {
+        QFETCH(QString, state);
+        makeWindow();
+        if (state != u"none")
+            openPort();
+        if (state == u"lost") {
+            receive({ "12.5" });
+            m_rs232->closeport();
+            emit m_rs232->portlost(QStringLiteral("COM3: the device is gone (gone)"));
+        }
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QFETCH(QString, verdict);
+        QTRY_COMPARE(shown("verdict"), verdict);
+        QCOMPARE(shown("lastcurrent"), QString());
+        for (const char *name : { "lastcurrent", "verdictmark" }) {
+            auto *widget = monitor()->findChild<QWidget *>(QString::fromLatin1(name));
+            const QImage image = widget->grab().toImage();
+            // The ink: every pixel much darker than the readout's light tint.
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ink += qGray(image.pixel(x, y)) < 160;
+            QVERIFY2(ink == 0,
+                qPrintable(
+                    QStringLiteral("%1: %2 dark pixels").arg(QString::fromLatin1(name)).arg(ink)));
+        }
+    }
+
+    // The large readout grows with the window, and shrinks with it again.
+    void readoutGrowsWithTheWindow()
+    {
+        makeWindow();
+        openPort();
+        receive({ "12.5" });
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        auto *big = monitor()->findChild<uac::BigText *>(QStringLiteral("lastcurrent"));
+        const int first = big->font().pixelSize();
+        QVERIFY2(first >= uac::BigText::digitPixels, qPrintable(QString::number(first)));
+        monitor()->resize(1800, 1040);
+        QTRY_VERIFY2(big->font().pixelSize() > first * 5 / 4,
+            qPrintable(QString::number(big->font().pixelSize())));
+        monitor()->resize(uac::MonitorWindow::preferredSize);
+        QTRY_COMPARE(big->font().pixelSize(), first);
+    }
+
+    // A limit change is an event the moment it is entered, read or confirmed, with the value
+    // before and after it; two changes are two events.
+    void limitChangesAreListedWhenMade()
+    {
+        makeWindow();
+        showMonitor();
+        enterLimit(QStringLiteral("30"));
+        QTRY_COMPARE(newestEvents(1),
+            QStringList { QStringLiteral("Limit changed from 40.000 to 30.000 µA (entered)") });
+        enterLimit(QStringLiteral("35.5"));
+        QTRY_COMPARE(newestEvents(2),
+            (QStringList { QStringLiteral("Limit changed from 30.000 to 35.500 µA (entered)"),
+                QStringLiteral("Limit changed from 40.000 to 30.000 µA (entered)") }));
+        QCOMPARE(m_window->monitor().model().statistics().samples(), qint64(0));
+        // The device reports another: 0x88B8 thousandths.
+        openPort();
+        m_rs232->deliver(QStringLiteral("!0150000088B8\r"));
+        QTRY_COMPARE(newestEvents(1),
+            QStringList { QStringLiteral("Test limit read from device (35.000 µA)") });
+        QCOMPARE(newestEvents(3).value(1),
+            QStringLiteral("Limit changed from 35.500 to 35.000 µA (read from the device)"));
+    }
+
+    void lastAnswerStays_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("answers"); // frames from the device after it
+        QTest::addColumn<QString>("shown"); // %1: the time
+        QTest::newRow("limit sent ok")
+            << "set" << QStringList { "!015100007530ok\r", "!0100\r" } << "Limit sent ok %1";
+        QTest::newRow("controller reset after a wrong echo")
+            << "set" << QStringList { "!015100007531ok\r", "!0100\r" }
+            << "Controller reset %1 (echo 30.001, sent 30.000)";
+        QTest::newRow("Set Limit without the word")
+            << "set without the word" << QStringList {}
+            << "Set Limit not sent: the confirmation word is missing %1";
+        QTest::newRow("Get Limit without a port")
+            << "get without a port" << QStringList {} << "Get Limit not sent: no port is open %1";
+        QTest::newRow("limit read") << "get" << QStringList { "!0150000088B8\r" }
+                                    << "Test limit read from device %1 (35.000 µA)";
+    }
+
+    // The controller's last answer, or why a command was not sent, stays under the readout
+    // with its time while the next measurement takes the main window's status line.
+    void lastAnswerStays()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, shown);
+        makeWindow();
+        if (action != u"get without a port")
+            openPort();
+        showMonitor();
+        QCOMPARE(this->shown("lastanswer"), QStringLiteral("none yet"));
+        uac::setMessageHandler([](const QString &, const QString &, int) { return true; });
+        if (action.startsWith(u"set")) {
+            enterLimit(QStringLiteral("30"));
+            if (action == u"set")
+                box("oktowrite")->setText(QStringLiteral("WRITE"));
+            m_window->findChild<QPushButton *>(QStringLiteral("Command1(1)"))->click();
+        } else {
+            m_window->findChild<QPushButton *>(QStringLiteral("Command1(0)"))->click();
+        }
+        for (const QString &frame : answers)
+            m_rs232->deliver(frame);
+        receive({ "12.5" });
+        QTRY_COMPARE(this->shown("stat-samples"), QStringLiteral("1"));
+        if (action != u"get without a port")
+            QCOMPARE(box("statusbox")->text(), QString());
+        QStringList parts = shown.split(QStringLiteral("%1"));
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        const QString pattern = parts.join(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        QVERIFY2(
+            QRegularExpression(u'^' + pattern + u'$').match(this->shown("lastanswer")).hasMatch(),
+            qPrintable(this->shown("lastanswer")));
+        // And an event.
+        const QString event
+            = shown.arg(QString()).replace(QStringLiteral("  "), QStringLiteral(" ")).trimmed();
+        QVERIFY2(newestEvents(10).contains(event), qPrintable(newestEvents(10).join(u'|')));
+    }
+
+    // A bar is hatched for the fails it holds as they were judged, whatever the limit is now.
+    void histogramHatchesTheFailsAsJudged()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        receive({ "41.0", "42.0" });
+        enterLimit(QStringLiteral("50"));
+        receive({ "45.0", "30.0" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("4"));
+        QCOMPARE(shown("stat-fails"), QStringLiteral("2"));
+        uac::HistogramView *histogram = monitor()->histogram();
+        const uac::HistogramGeometry g = histogram->plotGeometry();
+        QVERIFY(g.fits);
+        const QImage image = histogram->grab().toImage();
+        int hatchedBars = 0;
+        for (const uac::HistogramColumn &column : g.bulk) {
+            const bool failing = column.bar.fails > 0;
+            const auto holds = [&column](double value) {
+                return column.bar.low <= value && value < column.bar.high;
+            };
+            QCOMPARE(failing, holds(41.0) || holds(42.0));
+            if (failing) {
+                QVERIFY(pixelsLike(image, uac::monitorcolours::failMark, column.fails) > 0);
+                ++hatchedBars;
+            } else if (column.bar.total() > 0) {
+                QCOMPARE(pixelsLike(image, uac::monitorcolours::failMark, column.passes), 0);
+            }
+        }
+        QVERIFY(hatchedBars >= 1);
+        // The limit's value is written above the bars, clear of every one.
+        QVERIFY(g.limit);
+        QCOMPARE(g.limit->label.text, QStringLiteral("limit 50.000"));
+        for (const uac::HistogramColumn &column : g.bulk)
+            QVERIFY(!g.limit->label.rect.intersects(column.passes.united(column.fails)));
+    }
+
+    // The chart's scale follows the currents shown: a limit far from them is an arrow at the
+    // edge with its value, not a squeeze of every point, and the scale stays with the points
+    // when the limit comes back.
+    void chartKeepsToThePoints()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        receive({ "39.5", "40.5" });
+        enterLimit(QStringLiteral("9999999"));
+        receive({ "39.6", "39.7" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("4"));
+        uac::StripGeometry g = monitor()->chart()->plotGeometry();
+        QVERIFY2(g.yTicks.low >= 39.0 && g.yTicks.high <= 41.0,
+            qPrintable(QStringLiteral("%1 to %2").arg(g.yTicks.low).arg(g.yTicks.high)));
+        QCOMPARE(g.limits.size(), size_t(2));
+        QVERIFY(g.limits[0].onScale);
+        QCOMPARE(g.y.value(g.limits[0].line.y1()), 40.0);
+        const uac::LimitMark &far = g.limits[1];
+        QVERIFY(!far.onScale);
+        QCOMPARE(far.edge, Qt::TopEdge);
+        QVERIFY(far.line.isNull()); // no line on the frame
+        QCOMPARE(far.label.text, QStringLiteral("limit 9999999.000"));
+        QVERIFY(g.plot.contains(far.label.rect));
+        QVERIFY(pixelsLike(monitor()->chart()->grab().toImage(), uac::monitorcolours::limitLine,
+                    QRectF(far.arrowTip, QSizeF(1, 1)).adjusted(-3, 0, 3, 6))
+            > 0);
+
+        enterLimit(QStringLiteral("40"));
+        receive({ "39.8" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("5"));
+        g = monitor()->chart()->plotGeometry();
+        QVERIFY(g.yTicks.low >= 39.0 && g.yTicks.high <= 41.0);
+        QCOMPARE(g.limits.size(), size_t(3));
+        QVERIFY(g.limits.back().onScale);
+        QVERIFY(g.plot.contains(g.limits.back().line.p2()));
+    }
+
+    // An unreadable measurement is marked in a band of its own, labelled "unreadable", not
+    // at a value.
+    void unreadableMarkedInItsBand()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        receive({ "12.5", "12.6", "abc", "12.4" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("4"));
+        const uac::StripGeometry g = monitor()->chart()->plotGeometry();
+        QCOMPARE(g.bandLabel.text, QStringLiteral("unreadable"));
+        QVERIFY(g.band.bottom() < g.plot.top());
+        const QImage image = monitor()->chart()->grab().toImage();
+        QVERIFY(pixelsLike(image, uac::monitorcolours::failMark, g.band) > 0);
+        // Every current passed: no cross among them.
+        QCOMPARE(pixelsLike(image, uac::monitorcolours::failMark, g.plot), 0);
+    }
+
+    // Paused, the chart says so.
+    void pausedShowsOnTheChart()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        receive({ "12.5" });
+        auto *pause = monitor()->findChild<QPushButton *>(QStringLiteral("pause"));
+        QCOMPARE(monitor()->chart()->plotGeometry().paused.text, QString());
+        pause->click();
+        const uac::StripGeometry g = monitor()->chart()->plotGeometry();
+        QCOMPARE(g.paused.text, QStringLiteral("PAUSED"));
+        QVERIFY(pixelsLike(monitor()->chart()->grab().toImage(), uac::monitorcolours::pausedBadge,
+                    g.paused.rect)
+            > 0);
+        QVERIFY(!g.paused.rect.intersects(g.passWord.rect));
+        pause->click();
+        QCOMPARE(monitor()->chart()->plotGeometry().paused.text, QString());
+        QCOMPARE(pixelsLike(monitor()->chart()->grab().toImage(), uac::monitorcolours::pausedBadge,
+                     g.paused.rect),
+            0);
+    }
+
+    void buttonsTakeReturnAndEnter_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return on Pause view")
+            << "pause" << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter on Pause view")
+            << "pause" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Return on Save chart")
+            << "savepng" << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter on Export points")
+            << "savecsv" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
+    // Return and keypad Enter press the focused button, as Space does and as in the main
+    // window.
+    void buttonsTakeReturnAndEnter()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        makeWindow();
+        showMonitor();
+        auto *target = monitor()->findChild<QPushButton *>(button);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        bool asked = false;
+        monitor()->setSavePathAsker(
+            [&asked](QWidget *, const QString &, const QString &, const QString &) {
+                asked = true;
+                return QString();
+            });
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (button == u"pause") {
+            QVERIFY(target->isChecked());
+            QVERIFY(monitor()->chart()->isPaused());
+        } else {
+            QVERIFY(asked);
+        }
+    }
+
+    void menusOpenFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList statistics { "Copy statistics" };
+        const QStringList events { "Copy events", "Export events as CSV…" };
+        QTest::newRow("Menu key on the statistics")
+            << "statistics" << int(Qt::Key_Menu) << int(Qt::NoModifier) << statistics;
+        QTest::newRow("Shift+F10 on the statistics")
+            << "statistics" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << statistics;
+        QTest::newRow("Menu key on the events")
+            << "events" << int(Qt::Key_Menu) << int(Qt::NoModifier) << events;
+        QTest::newRow("Shift+F10 on the events")
+            << "events" << int(Qt::Key_F10) << int(Qt::ShiftModifier) << events;
+    }
+
+    // The context menus open with the Menu key and with Shift+F10 on the focused table.
+    void menusOpenFromTheKeyboard()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        makeWindow();
+        openPort();
+        showMonitor();
+        auto *target = monitor()->findChild<QWidget *>(focused);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QStringList entries;
+        whenShown<QMenu>(QApplication::activePopupWidget, [&entries](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!entries.isEmpty());
+        QTEST(entries, "entries");
+    }
+
+    void ctrlCCopiesTheFocusedTable_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("firstLine"); // \d: any digit
+        QTest::newRow("statistics") << "statistics"
+                                    << "Samples\t2";
+        QTest::newRow("events") << "events"
+                                << "\\d\\d:\\d\\d:\\d\\d\tPort COM3 opened\t";
+    }
+    void ctrlCCopiesTheFocusedTable()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QString, firstLine);
+        makeWindow();
+        openPort();
+        receive({ "12.5", "13.5" });
+        showMonitor();
+        auto *target = monitor()->findChild<QWidget *>(focused);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        const QString first = QApplication::clipboard()->text().section(u'\n', 0, 0);
+        QVERIFY2(
+            QRegularExpression(u'^' + firstLine + u'$').match(first).hasMatch(), qPrintable(first));
+    }
+
+    // The events go to a CSV file from the list's context menu.
+    void exportsTheEvents()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        enterLimit(QStringLiteral("30"));
+        QTRY_COMPARE(newestEvents(1).size(), 1);
+        QTRY_VERIFY(newestEvents(2).size() == 2);
+        const QString path = m_dir->filePath(QStringLiteral("events.csv"));
+        answerSaveDialog(path);
+        auto *events = monitor()->findChild<QTreeView *>(QStringLiteral("events"));
+        events->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), events);
+        whenShown<QMenu>(QApplication::activePopupWidget, [](QMenu *menu) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(events, Qt::Key_Menu);
+        QTRY_VERIFY(QFile::exists(path));
+        const QList<QByteArray> lines = readFile(path).split('\n');
+        QCOMPARE(lines[0], QByteArray("time,event,repeats,last_time\r"));
+        QCOMPARE(lines[1].split(',').mid(1, 2), (QList<QByteArray> { "Port COM3 opened", "1" }));
+        QCOMPARE(lines[2].split(',').mid(1, 2),
+            (QList<QByteArray> { "Limit changed from 40.000 to 30.000 µA (entered)", "1" }));
+    }
+
+    void opensBesideTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("atStart"); // --monitor; else Ctrl+M once the main window is up
+        for (const char *screen : { "1366x768", "1600x1000", "1920x1080" }) {
+            QTest::addRow("%s, --monitor", screen) << QString::fromLatin1(screen) << true;
+            QTest::addRow("%s, Ctrl+M", screen) << QString::fromLatin1(screen) << false;
+        }
+    }
+
+    // The monitor opens on the main window's screen, wholly on it, beside the main window and
+    // never over it; opened with the program, the two stand side by side at the monitor's
+    // full size where the screen has room.
+    void opensBesideTheMainWindow()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, atStart);
+        QScreen *target = nullptr;
+        for (QScreen *candidate : QGuiApplication::screens())
+            if (candidate->name() == screen)
+                target = candidate;
+        if (!target)
+            QSKIP("the screens of tests/app/screens.json are not configured");
+        makeWindow();
+        m_window->move(target->availableGeometry().topLeft());
+        uac::CommandLine options;
+        options.monitor = atStart;
+        uac::showWindows(*m_window, options);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        if (!atStart) {
+            QApplication::setActiveWindow(m_window.get());
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier);
+        }
+        QVERIFY(monitor());
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        const QRect available = target->availableGeometry();
+        const QRect main = m_window->frameGeometry();
+        const QRect shown = monitor()->frameGeometry();
+        QCOMPARE(m_window->screen(), target);
+        QCOMPARE(monitor()->screen(), target);
+        QVERIFY2(available.contains(main),
+            qPrintable(QStringLiteral("main %1,%2 %3x%4")
+                           .arg(main.x())
+                           .arg(main.y())
+                           .arg(main.width())
+                           .arg(main.height())));
+        QVERIFY2(available.contains(shown),
+            qPrintable(QStringLiteral("monitor %1,%2 %3x%4 on %5x%6")
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(shown.width())
+                           .arg(shown.height())
+                           .arg(available.width())
+                           .arg(available.height())));
+        QVERIFY(!shown.intersects(main));
+        // Beside it, level with it where the screen allows.
+        QVERIFY(shown.left() > main.right() || shown.right() < main.left());
+        // Opened with the program: at its full size, or as wide as the room beside allows.
+        if (atStart) {
+            QVERIFY(qAbs(shown.left() - main.right() - 1 - 12) <= 2);
+            QVERIFY(monitor()->width() == uac::MonitorWindow::preferredSize.width()
+                || shown.right() == available.right());
+        }
+    }
+
+    void rememberedPlaceUsedOnlyWhereItFits_data()
+    {
+        QTest::addColumn<QString>("where"); // relative to the main window
+        QTest::addColumn<bool>("used");
+        QTest::newRow("beside the main window") << "beside" << true;
+        QTest::newRow("over the main window") << "over" << false;
+        QTest::newRow("partly off the screen") << "off" << false;
+    }
+
+    // A place the operator left the monitor at is taken again only while it keeps the rules:
+    // on the screen, clear of the main window.
+    void rememberedPlaceUsedOnlyWhereItFits()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, used);
+        makeWindow();
+        uac::showWindows(*m_window, uac::CommandLine {});
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QRect main = m_window->frameGeometry();
+        const QRect available = m_window->screen()->availableGeometry();
+        QRect place(main.right() + 40, main.top() + 10, 420, 300);
+        if (where == u"over")
+            place.moveTopLeft(main.topLeft() + QPoint(20, 20));
+        else if (where == u"off")
+            place.moveTopLeft(QPoint(available.right() - 100, main.top()));
+        QSettings(QStringLiteral("uacurrent"), QStringLiteral("monitor"))
+            .setValue(QStringLiteral("place"), place);
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QCOMPARE(monitor()->geometry() == place, used);
+        QVERIFY(available.contains(monitor()->frameGeometry()));
+        QVERIFY(!monitor()->frameGeometry().intersects(m_window->frameGeometry()));
+        // Closing remembers where it is now.
+        monitor()->move(monitor()->pos() + QPoint(0, 4));
+        const QRect now = monitor()->geometry();
+        monitor()->close();
+        QCOMPARE(QSettings(QStringLiteral("uacurrent"), QStringLiteral("monitor"))
+                     .value(QStringLiteral("place"))
+                     .toRect(),
+            now);
     }
 };
 

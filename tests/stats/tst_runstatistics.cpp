@@ -1,6 +1,7 @@
 #include "stats/axisscale.h"
 #include "stats/niceticks.h"
 #include "stats/runstatistics.h"
+#include "stats/shownfigure.h"
 
 #include <QTest>
 #include <algorithm>
@@ -89,7 +90,9 @@ private slots:
         QFETCH(double, limit);
         RunStatistics statistics;
         for (const Sample &sample : samples)
-            statistics.add(!std::isnan(sample.current), sample.current, sample.pass, limit);
+            statistics.add(
+                std::isnan(sample.current) ? std::nullopt : std::optional(sample.current),
+                sample.pass, limit);
         QCOMPARE(statistics.samples(), qint64(samples.size()));
         QTEST(statistics.passes(), "passes");
         QCOMPARE(statistics.fails(), statistics.samples() - statistics.passes());
@@ -104,10 +107,10 @@ private slots:
     void cpuUsesTheLatestLimit()
     {
         RunStatistics statistics;
-        statistics.add(true, 10.0, true, 40.0);
-        statistics.add(true, 12.0, true, 40.0);
+        statistics.add(10.0, true, 40.0);
+        statistics.add(12.0, true, 40.0);
         QVERIFY(!statistics.limitChanged());
-        statistics.add(true, 14.0, true, 30.0);
+        statistics.add(14.0, true, 30.0);
         QVERIFY(statistics.limitChanged());
         QCOMPARE(*statistics.limit(), 30.0);
         QCOMPARE(*statistics.cpu(), (30.0 - 12.0) / 6.0); // mean 12, sigma 2
@@ -124,7 +127,7 @@ private slots:
             value = thousandths(random) / 1000.0;
         RunStatistics statistics;
         for (const double value : values)
-            statistics.add(true, value, value <= 40.5, 40.5);
+            statistics.add(value, value <= 40.5, 40.5);
 
         long double sum = 0;
         for (const double value : values)
@@ -165,7 +168,7 @@ private slots:
         QFETCH(bool, spreadFits);
         RunStatistics statistics;
         for (const double current : currents)
-            statistics.add(true, current, current <= 40.0, 40.0);
+            statistics.add(current, current <= 40.0, 40.0);
 
         long double sum = 0;
         for (const double current : currents)
@@ -218,6 +221,50 @@ private slots:
         const uac::AxisScale scale(low, high, 100.0, 0.0);
         QTEST(scale.pixel(value), "pixel");
         QTEST(scale.isAbove(value) ? 1 : scale.isBelow(value) ? -1 : 0, "side");
+        // And back: a pixel of the axis names the value drawn there.
+        QFETCH(int, side);
+        if (side == 0 && !std::isnan(value))
+            QCOMPARE(scale.value(scale.pixel(value)), value);
+    }
+
+    void shownFigures_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("whole"); // "": the text is whole
+        QTest::newRow("a current") << 39.871 << 3 << "39.871"
+                                   << "";
+        QTest::newRow("a Cpu just below zero shows no sign") << -0.001 << 2 << "0.00"
+                                                             << "";
+        QTest::newRow("a negative Cpu") << -0.02 << 2 << "-0.02"
+                                        << "";
+        QTest::newRow("the largest limit the device holds") << 2147483.647 << 3 << "2147483.647"
+                                                            << "";
+        QTest::newRow("a billion with an exponent") << 1e9 << 3 << "1.000e+09"
+                                                    << "1000000000.000";
+        QTest::newRow("-1e308 with an exponent")
+            << -1e308 << 3 << "-1.000e+308"
+            << QStringLiteral("-100000000000000001") + QString(291, u'#') + QStringLiteral(".000");
+    }
+
+    // A figure keeps to a width a glance can read, whatever its value; written out in full it
+    // is kept for a tooltip.
+    void shownFigures()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, whole);
+        const uac::ShownFigure shown = uac::shownFigure(value, decimals);
+        QTEST(shown.text, "text");
+        if (!whole.contains(u'#')) {
+            QCOMPARE(shown.whole, whole);
+            return;
+        }
+        // Every digit of the double, as many as the pattern has places.
+        QCOMPARE(shown.whole.size(), whole.size());
+        QVERIFY(shown.whole.startsWith(whole.section(u'#', 0, 0)));
+        QVERIFY(shown.whole.endsWith(QStringLiteral(".000")));
     }
 
     void niceTicks_data()

@@ -31,5 +31,5 @@ shoot() {
 }
 
 shoot docs/screenshot.png 480x480 6 4 --port COM1
-# Wide enough for the monitor to open beside the main window, which is centred.
-shoot docs/monitor.png 2300x800 12 20 --port COM1 --monitor
+# The two windows side by side, as the demo opens them on a common screen.
+shoot docs/monitor.png 1600x1000 12 20 --port COM1 --monitor

@@ -1,9 +1,8 @@
 #include "app/monitor/bigtext.h"
 
-#include "app/monitor/steadytext.h"
-
 #include <QEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace uac {
@@ -16,11 +15,24 @@ double overhang(const QFontMetricsF &metrics)
     return std::ceil(metrics.height() / 4.0);
 }
 
+QFont withPixels(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    return font;
+}
+
 } // namespace
 
 BigText::BigText(QWidget *parent)
-    : QLabel(parent)
-{ }
+    : QWidget(parent)
+{
+    QFont big = font();
+    big.setPixelSize(digitPixels);
+    big.setBold(true);
+    big.setStyleHint(QFont::SansSerif);
+    setFont(big);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
 
 double BigText::textWidth(const QString &text) const
 {
@@ -31,19 +43,54 @@ double BigText::textWidth(const QString &text) const
     return width;
 }
 
-QSize BigText::sizeHint() const
+QSize BigText::sizeAt(int pixels) const
 {
+    const QFontMetricsF metrics(withPixels(font(), pixels));
+    double width = 0;
+    for (const QChar character : m_room)
+        width += metrics.horizontalAdvance(character);
     const QMargins margins = contentsMargins();
-    return { int(std::ceil(textWidth(text()))) + margins.left() + margins.right(),
-        int(std::ceil(QFontMetricsF(font()).height())) + margins.top() + margins.bottom() };
+    return { int(std::ceil(width)) + margins.left() + margins.right(),
+        int(std::ceil(metrics.height())) + margins.top() + margins.bottom() };
 }
 
-void BigText::showText(const QString &text)
+QSize BigText::sizeHint() const
 {
-    if (text == this->text())
+    return sizeAt(digitPixels);
+}
+
+QSize BigText::minimumSizeHint() const
+{
+    return sizeAt(leastDigitPixels);
+}
+
+void BigText::setRoomFor(const QString &sample)
+{
+    m_room = sample;
+    updateGeometry();
+}
+
+void BigText::showText(const QString &text, const QString &whole)
+{
+    if (whole != toolTip())
+        setToolTip(whole);
+    if (text == m_text)
         return;
-    setText(text);
-    keepRoomFor(this, sizeHint());
+    m_text = text;
+    update();
+}
+
+void BigText::resizeEvent(QResizeEvent *event)
+{
+    // The largest digits whose room fits: the size grows with the window's and shrinks with it.
+    const QSize room = contentsRect().size();
+    const QSize atHint = sizeAt(digitPixels);
+    const double scale
+        = std::min(double(room.width()) / atHint.width(), double(room.height()) / atHint.height());
+    const int pixels = std::max(leastDigitPixels, int(std::floor(digitPixels * scale)));
+    if (pixels != font().pixelSize())
+        setFont(withPixels(font(), pixels));
+    QWidget::resizeEvent(event);
 }
 
 const QPixmap &BigText::stamp(QChar character)
@@ -72,19 +119,23 @@ const QPixmap &BigText::stamp(QChar character)
 
 void BigText::paintEvent(QPaintEvent *)
 {
+    if (m_text.isEmpty())
+        return;
     const QRect area = contentsRect();
     const QFontMetricsF metrics(font());
     const double margin = overhang(metrics);
-    double x = area.left();
-    const double width = textWidth(text());
-    if (alignment() & Qt::AlignRight)
-        x = area.right() + 1 - width;
-    else if (alignment() & Qt::AlignHCenter)
-        x = area.left() + (area.width() - width) / 2.0;
-    const double y = area.top() + (area.height() - metrics.height()) / 2.0;
+    const double width = textWidth(m_text);
     QPainter painter(this);
-    for (const QChar character : text()) {
-        painter.drawPixmap(QPointF(x - margin, y), stamp(character));
+    // A text wider than the room, such as a long reading's value, is drawn narrower.
+    const double squeeze = width > area.width() ? area.width() / width : 1.0;
+    painter.translate(area.right() + 1 - width * squeeze,
+        area.top() + (area.height() - metrics.height() * squeeze) / 2.0);
+    painter.scale(squeeze, squeeze);
+    if (squeeze < 1.0)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    double x = 0;
+    for (const QChar character : m_text) {
+        painter.drawPixmap(QPointF(x - margin, 0), stamp(character));
         x += metrics.horizontalAdvance(character);
     }
 }
@@ -93,7 +144,7 @@ void BigText::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         m_stamps.clear();
-    QLabel::changeEvent(event);
+    QWidget::changeEvent(event);
 }
 
 } // namespace uac

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "stats/histogramgeometry.h"
+
 #include <QWidget>
+
+class QPainter;
 
 namespace uac {
 
 class RunModel;
 
-// The distribution of the run's readable currents as bars, with the limit as a dashed line.
-// Bars above the limit are hatched, so the failing side reads without colour.
+// The distribution of the run's readable currents as bars over the bulk of the run, with a bar
+// of everything below it and one of everything above, and the limit as a dashed line. The
+// fails in a bar, as each was judged when it came, are hatched, so the failing side reads
+// without colour and stays right when the limit changes.
 class HistogramView : public QWidget
 {
     Q_OBJECT
@@ -16,6 +22,9 @@ public:
 
     explicit HistogramView(const RunModel &model, QWidget *parent = nullptr);
 
+    // Where everything goes at the widget's size, for the run so far.
+    HistogramGeometry plotGeometry() const;
+
     QSize sizeHint() const override { return { 320, 220 }; }
     QSize minimumSizeHint() const override { return { 200, 140 }; }
 
@@ -23,6 +32,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawAxes(QPainter &painter, const HistogramGeometry &g) const;
+    void drawBars(QPainter &painter, const HistogramGeometry &g) const;
+
     const RunModel &m_model;
 };
 

@@ -1,6 +1,7 @@
 #include "app/monitor/markers.h"
 
 #include "app/monitor/monitorcolours.h"
+#include "stats/plotparts.h"
 
 #include <QPainter>
 #include <cmath>
@@ -42,15 +43,18 @@ void failCross(QPainter &painter, QPointF centre, double half)
     painter.drawLine(centre + QPointF(-half, half), centre + QPointF(half, -half));
 }
 
-void offScaleArrow(QPainter &painter, QPointF tip, bool up)
+void offScaleArrow(QPainter &painter, QPointF tip, Qt::Edge edge, const QColor &colour)
 {
-    constexpr double length = 7.0;
-    constexpr double halfBase = 4.0;
-    const double base = tip.y() + (up ? length : -length);
-    const QPointF corners[]
-        = { tip, QPointF(tip.x() - halfBase, base), QPointF(tip.x() + halfBase, base) };
+    // The base lies away from the edge the arrow points to.
+    const QPointF back = edge == Qt::TopEdge ? QPointF(0, arrowLength)
+        : edge == Qt::BottomEdge             ? QPointF(0, -arrowLength)
+        : edge == Qt::LeftEdge               ? QPointF(arrowLength, 0)
+                                             : QPointF(-arrowLength, 0);
+    const QPointF across(
+        back.y() / arrowLength * arrowHalfBase, back.x() / arrowLength * arrowHalfBase);
+    const QPointF corners[] = { tip, tip + back - across, tip + back + across };
     painter.setPen(Qt::NoPen);
-    painter.setBrush(monitorcolours::offScale);
+    painter.setBrush(colour);
     painter.drawPolygon(corners, 3);
 }
 

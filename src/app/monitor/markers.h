@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QPointF>
 
@@ -16,9 +17,9 @@ void failCross(QPainter &painter, QPointF centre, double half);
 QPixmap passDotStamp(double radius, qreal devicePixelRatio);
 QPixmap failCrossStamp(double half, qreal devicePixelRatio);
 
-// A small filled triangle for a value beyond a chart's scale, its tip at `tip`, pointing up
-// for a value above the scale and down for one below.
-void offScaleArrow(QPainter &painter, QPointF tip, bool up);
+// A small filled triangle for a value beyond a chart's scale, its tip at `tip`, pointing to
+// the edge the value lies beyond, in `colour`.
+void offScaleArrow(QPainter &painter, QPointF tip, Qt::Edge edge, const QColor &colour);
 
 // Puts `stamp` down with its centre at `centre`.
 void putStamp(QPainter &painter, const QPixmap &stamp, QPointF centre);

@@ -1,5 +1,6 @@
 #include "app/monitor/monitoraccess.h"
 
+#include "app/monitor/monitorplacement.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/monitorwindow.h"
 #include "responses/measurementstream.h"
@@ -15,16 +16,17 @@ namespace uac {
 
 namespace {
 
-constexpr int gapPixels = 12;
-constexpr QSize defaultSize(1000, 720);
-
-// The main window's value boxes, whose own menu (Copy, Select All) gains "Monitor…".
-const char *const valueBoxes[]
-    = { "adc(0)", "adc(1)", "countbox(0)", "countbox(1)", "countbox(2)" };
+std::optional<QRect> rememberedPlace()
+{
+    const QSettings settings(monitortexts::settingsOrganisation, monitortexts::settingsApplication);
+    const QRect place = settings.value(monitortexts::placeKey).toRect();
+    return place.isValid() ? std::optional(place) : std::nullopt;
+}
 
 } // namespace
 
-MonitorAccess::MonitorAccess(QWidget &mainWindow, MeasurementStream &stream)
+MonitorAccess::MonitorAccess(
+    QWidget &mainWindow, MeasurementStream &stream, const std::vector<QLineEdit *> &valueBoxes)
     : m_mainWindow(mainWindow)
     , m_stream(stream)
 {
@@ -40,10 +42,8 @@ MonitorAccess::MonitorAccess(QWidget &mainWindow, MeasurementStream &stream)
     mainWindow.addAction(m_openAction);
     // A right click on the window's background or on a label shows the window's actions.
     mainWindow.setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const char *name : valueBoxes) {
-        if (auto *box = mainWindow.findChild<QLineEdit *>(QString::fromLatin1(name)))
-            addToContextMenu(box);
-    }
+    for (QLineEdit *box : valueBoxes)
+        addToContextMenu(box);
     mainWindow.installEventFilter(this);
 }
 
@@ -71,8 +71,9 @@ void MonitorAccess::open()
         // Only the main window's closing ends the program.
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->setWindowIcon(m_mainWindow.windowIcon());
-        place();
     }
+    if (!m_window->isVisible())
+        place();
     if (m_window->isMinimized())
         m_window->showNormal();
     else
@@ -81,23 +82,50 @@ void MonitorAccess::open()
     m_window->activateWindow();
 }
 
+QMargins MonitorAccess::frameMargins() const
+{
+    // A window the desktop has not framed yet reports no frame at all.
+    const QRect frame = m_mainWindow.frameGeometry();
+    const QRect inside = m_mainWindow.geometry();
+    const QMargins shown(inside.left() - frame.left(), inside.top() - frame.top(),
+        frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    return shown.isNull() ? monitorplacement::assumedFrame : shown;
+}
+
+QSize MonitorAccess::preferredSize() const
+{
+    if (m_window)
+        return m_window->isMaximized() ? m_window->normalGeometry().size() : m_window->size();
+    if (const std::optional<QRect> place = rememberedPlace())
+        return place->size();
+    return MonitorWindow::preferredSize;
+}
+
+QPoint MonitorAccess::pairedMainPosition() const
+{
+    const QMargins frame = frameMargins();
+    return monitorplacement::pairedMainPosition(m_mainWindow.screen()->availableGeometry(),
+        m_mainWindow.size().grownBy(frame), preferredSize().grownBy(frame));
+}
+
 void MonitorAccess::place()
 {
-    const QSettings settings(monitortexts::settingsOrganisation, monitortexts::settingsApplication);
-    if (m_window->restoreGeometry(settings.value(monitortexts::geometryKey).toByteArray()))
-        return;
-    // Beside the main window, to its right when there is room, else to its left.
+    const QMargins frame = frameMargins();
     const QRect screen = m_mainWindow.screen()->availableGeometry();
-    const QRect main = m_mainWindow.frameGeometry();
-    const QSize size = defaultSize.boundedTo(screen.size());
-    m_window->resize(size);
-    int left = main.right() + gapPixels;
-    if (left + size.width() > screen.right())
-        left = main.left() - gapPixels - size.width();
-    left = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() - size.width()));
-    const int top = std::clamp(
-        main.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height()));
-    m_window->move(left, top);
+    const QRect mainFrame
+        = m_mainWindow.geometry().marginsAdded(frame) | m_mainWindow.frameGeometry();
+    // Where it was, when that still keeps the rules; else beside the main window at its size.
+    const std::optional<QRect> last = m_window->testAttribute(Qt::WA_WState_Created)
+        ? std::optional(m_window->geometry())
+        : rememberedPlace();
+    QRect chosen;
+    if (last && monitorplacement::fits(last->marginsAdded(frame), screen, mainFrame))
+        chosen = last->marginsAdded(frame);
+    else
+        chosen = monitorplacement::beside(screen, mainFrame, preferredSize().grownBy(frame));
+    m_window->resize(chosen.marginsRemoved(frame).size());
+    // A window's position is its frame's.
+    m_window->move(chosen.topLeft());
 }
 
 bool MonitorAccess::eventFilter(QObject *watched, QEvent *event)

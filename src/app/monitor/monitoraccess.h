@@ -2,8 +2,11 @@
 
 #include "stats/runmodel.h"
 
+#include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -17,17 +20,22 @@ class MonitorWindow;
 // Everything the main window needs for the monitor: the run model, subscribed from the start
 // so the window shows the run so far when it opens; the action "Monitor…" (Ctrl+M anywhere
 // in the main window, and in its context menus); and the window itself, made when first
-// asked for. Closing the monitor leaves the program running; closing the main window closes
-// the monitor too.
+// asked for and placed beside the main window. Closing the monitor leaves the program
+// running; closing the main window closes the monitor too.
 class MonitorAccess : public QObject
 {
     Q_OBJECT
 public:
-    MonitorAccess(QWidget &mainWindow, MeasurementStream &stream);
+    // `valueBoxes`: the main window's boxes whose own menu (Copy, Select All) gains "Monitor…".
+    MonitorAccess(
+        QWidget &mainWindow, MeasurementStream &stream, const std::vector<QLineEdit *> &valueBoxes);
     ~MonitorAccess() override;
 
-    // Shows the monitor (making it first if need be) and brings it to the front.
+    // Shows the monitor (making and placing it first if need be) and brings it to the front.
     void open();
+    // Where the main window, not shown yet, goes so that the monitor fits beside it: the two
+    // side by side in the middle of its screen.
+    QPoint pairedMainPosition() const;
 
     const RunModel &model() const { return m_model; }
     // Null until the monitor is first opened.
@@ -40,6 +48,10 @@ protected:
 private:
     void addToContextMenu(QLineEdit *box);
     void place();
+    // The frame the desktop puts around a window, as the main window shows it.
+    QMargins frameMargins() const;
+    // The size the monitor asks for: as the operator left it, else its first size.
+    QSize preferredSize() const;
 
     QWidget &m_mainWindow;
     MeasurementStream &m_stream;

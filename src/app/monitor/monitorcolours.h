@@ -13,10 +13,12 @@ inline const QColor passTint(214, 233, 248);
 inline const QColor failTint(253, 224, 197);
 inline const QColor neutralTint(232, 232, 232);
 inline const QColor readoutText(24, 24, 24);
-inline const QColor neutralText(64, 64, 64);
 inline const QColor limitLine(40, 40, 40);
 inline const QColor grid(222, 222, 222);
 inline const QColor trend(170, 190, 210);
+// The badge that says a chart is paused: light on dark, readable in any colour vision.
+inline const QColor pausedBadge(40, 40, 40);
+inline const QColor pausedText(255, 255, 255);
 // An arrow at the chart's edge for a value beyond its scale: a hue of its own.
 inline const QColor offScale(204, 121, 167); // reddish purple
 

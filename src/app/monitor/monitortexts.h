@@ -10,7 +10,8 @@ inline const QString windowTitle = QStringLiteral("uA Current Monitor");
 inline const QString openAction = QStringLiteral("Monitor…");
 inline const QString settingsOrganisation = QStringLiteral("uacurrent");
 inline const QString settingsApplication = QStringLiteral("monitor");
-inline const QString geometryKey = QStringLiteral("geometry");
+// The monitor's place and size on the screen at its last closing.
+inline const QString placeKey = QStringLiteral("place");
 
 // The last measurement.
 inline const QString pass = QStringLiteral("PASS");
@@ -31,8 +32,18 @@ inline const QString choosePortDetail = QStringLiteral("Choose a port in the mai
 inline const QString lostDetail = QStringLiteral("%1");
 // %1 the reading, %2 the sample number, %3 the local time.
 inline const QString readingDetail = QStringLiteral("Reading 0x%1 · sample %2 · %3");
-// %1 the reading, for one too long to be shown whole.
-inline const QString readingTooltip = QStringLiteral("Reading 0x%1");
+// What the detail is given room for; a longer one is elided.
+inline const QString detailRoom
+    = QStringLiteral("Measuring on COM99\nReading 0x00000000 · sample 0000000 · 00:00:00");
+// The controller's last answer to a command, or why a command was not sent.
+inline const QString answerCaption = QStringLiteral("Last answer");
+inline const QString noAnswer = QStringLiteral("none yet");
+// %1 the answer, %2 its local time.
+inline const QString answerLine = QStringLiteral("%1 %2");
+// %1 what decided it.
+inline const QString answerDetail = QStringLiteral(" (%1)");
+inline const QString answerRoom
+    = QStringLiteral("Controller reset 00:00:00 (echo 0000.000, sent 0000.000)");
 
 // The statistics, in the order shown.
 inline const QString samples = QStringLiteral("Samples");
@@ -47,12 +58,16 @@ inline const QString limit = QStringLiteral("Limit");
 inline const QString cpu = QStringLiteral("Cpu");
 inline const QString runStarted = QStringLiteral("Run since");
 inline const QString percentUnit = QStringLiteral(" %");
-inline const QString limitChangedNote = QStringLiteral(" (changed during the run)");
+inline const QString limitChangedNote = QStringLiteral(" (changed)");
+inline const QString limitChangedTooltip
+    = QStringLiteral("The limit changed during the run: the event list says when and how");
 inline const QString deviationTooltip = QStringLiteral(
     "Sample standard deviation (divided by n − 1) of the readable currents of the run");
 inline const QString cpuTooltip = QStringLiteral(
     "(limit − mean) / 3σ against the latest limit; — with fewer than two readable values or no "
     "spread");
+// What a statistic's value is given room for; a longer one is elided.
+inline const QString statisticRoom = QStringLiteral("-0000000.000 µA");
 inline const QString statisticsTitle = QStringLiteral("Run statistics");
 inline const QString copyStatistics = QStringLiteral("Copy statistics");
 
@@ -64,7 +79,6 @@ inline const QString showLabel = QStringLiteral("Show the last");
 inline const QString pointsSuffix = QStringLiteral(" points");
 inline const QString pause = QStringLiteral("Pause view");
 inline const QString resume = QStringLiteral("Resume view");
-inline const QString pausedNote = QStringLiteral("paused");
 inline const QString savePng = QStringLiteral("Save chart as PNG…");
 inline const QString saveCsv = QStringLiteral("Export points as CSV…");
 inline const QString savePngTitle = QStringLiteral("Save the chart");
@@ -77,26 +91,18 @@ inline const QString csvName = QStringLiteral("monitor-points.csv");
 inline const QString saveFailed = QStringLiteral("Not saved: %1: %2");
 // %1 the file.
 inline const QString saved = QStringLiteral("Saved %1");
-inline const QString axisSample = QStringLiteral("sample");
-inline const QString axisCurrent = QStringLiteral("µA");
-inline const QString axisCount = QStringLiteral("count");
-inline const QString legendPass = QStringLiteral("pass");
-inline const QString legendFail = QStringLiteral("fail");
-inline const QString legendLimit = QStringLiteral("limit");
 inline const QString noPoints = QStringLiteral("No measurement in this run yet");
-inline const QString unreadableMark = QStringLiteral("unreadable");
 
 // The event list.
 inline const QString columnTime = QStringLiteral("Time");
 inline const QString columnEvent = QStringLiteral("Event");
+// %1 how many of the oldest events went to keep the list bounded.
+inline const QString columnEventDropped = QStringLiteral("Event (the oldest %1 no longer kept)");
 inline const QString columnRepeats = QStringLiteral("Repeated");
-// %1 the port.
-inline const QString portOpenedEvent = QStringLiteral("Port %1 opened");
-inline const QString portClosedEvent = QStringLiteral("Port %1 closed");
-// %1 why.
-inline const QString portLostEvent = QStringLiteral("Port lost: %1");
-// %1 the command.
-inline const QString commandSentEvent = QStringLiteral("Sent: %1");
+inline const QString copyEvents = QStringLiteral("Copy events");
+inline const QString exportEvents = QStringLiteral("Export events as CSV…");
+inline const QString exportEventsTitle = QStringLiteral("Export the events");
+inline const QString eventsCsvName = QStringLiteral("monitor-events.csv");
 // %1 how often, %2 the local time of the first.
 inline const QString repeatedEvent = QStringLiteral("×%1 since %2");
 inline const QString timeFormat = QStringLiteral("HH:mm:ss");

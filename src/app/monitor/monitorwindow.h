@@ -2,8 +2,8 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
-#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -12,7 +12,9 @@ class QTreeView;
 
 namespace uac {
 
+class ElidedLabel;
 class EventTableModel;
+class FocusBox;
 class HistogramView;
 class ReadoutPanel;
 class RunModel;
@@ -21,12 +23,32 @@ class StripChart;
 // "uA Current Monitor": the run at a glance beside the main window. It reads the run model
 // and redraws from a timer, ten times a second at most and only when the model changed, so a
 // burst of measurements costs one redraw. Ten a second is quick enough for an eye and leaves
-// the measurements nearly all of the processor even on a slow machine.
+// the measurements nearly all of the processor even on a slow machine. Its size is the
+// operator's: no text it shows resizes it, and on a screen too small for all of it, it
+// scrolls.
 class MonitorWindow : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int refreshIntervalMs = 100;
+    // The size it opens at when the screen has room.
+    static constexpr QSize preferredSize { 1000, 720 };
+
+    // The run statistics, in the order shown.
+    enum class Statistic {
+        Samples,
+        Passes,
+        Fails,
+        Yield,
+        Mean,
+        Deviation,
+        Minimum,
+        Maximum,
+        Limit,
+        Cpu,
+        RunStarted,
+        Count
+    };
 
     // Asks where to save: (parent, caption, suggested file, filter) -> path, empty to cancel.
     using SavePathAsker = std::function<QString(
@@ -38,22 +60,28 @@ public:
     // Brings every view up to the model now.
     void refresh();
 
-    // Ask for a file, then save the chart as PNG / the chart's points as CSV. True when saved.
+    // Ask for a file, then save the chart as PNG / the chart's points as CSV / the events as
+    // CSV. True when saved.
     bool exportChart();
     bool exportPoints();
+    bool exportEvents();
     // The same without asking. On failure `error` says why.
     bool saveChart(const QString &path, QString *error = nullptr);
     bool savePoints(const QString &path, QString *error = nullptr);
+    bool saveEvents(const QString &path, QString *error = nullptr);
 
     // Replaces the save dialog; the default is Qt's own (non-native) file dialog.
     void setSavePathAsker(SavePathAsker asker) { m_askSavePath = std::move(asker); }
 
     StripChart *chart() const { return m_chart; }
-    HistogramView *histogramView() const { return m_histogram; }
+    HistogramView *histogram() const { return m_histogram; }
     // The number of redraws so far, for tests and benchmarks.
     qint64 refreshes() const { return m_refreshes; }
     // The statistics as the window shows them, a row a line: name, tab, value.
     QString statisticsText() const;
+    // The events selected in the list, or all when none is, as the list shows them: a row a
+    // line, time, tab, event, tab, repetitions.
+    QString eventsText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,12 +89,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildStatistics(QWidget *box);
+    QWidget *buildChartBox(QWidget *parent);
+    QWidget *buildStatistics(QWidget *parent);
+    QWidget *buildEvents(QWidget *parent);
+    void addKeyboardMenus();
     void refreshStatistics();
+    void showStatistic(Statistic statistic, const QString &text, const QString &whole = {});
     void tick();
-    void setNote(const QString &text);
+    bool savePicked(const QString &caption, const QString &name, const QString &filter,
+        bool (MonitorWindow::*save)(const QString &, QString *));
+    bool saveWhole(const QString &path, const QByteArray &bytes, QString *error);
     // Says on the note whether `path` was saved (`why` empty) or why not; true when saved.
     bool reportSave(const QString &path, const QString &why, QString *error);
+
+    struct ShownStatistic
+    {
+        QLabel *name = nullptr;
+        ElidedLabel *value = nullptr;
+    };
 
     const RunModel &m_model;
     ReadoutPanel *m_readout = nullptr;
@@ -77,13 +117,7 @@ private:
     QComboBox *m_shownCount = nullptr;
     QPushButton *m_pause = nullptr;
     QLabel *m_note = nullptr;
-    struct ShownStatistic
-    {
-        const char *key; // the value label's object name without "stat-"
-        QLabel *name;
-        QLabel *value;
-    };
-    std::vector<ShownStatistic> m_statistics; // in the order shown
+    std::array<ShownStatistic, size_t(Statistic::Count)> m_statistics {};
     QTimer m_timer;
     quint64 m_shownVersion = ~quint64(0);
     qint64 m_runStartedShown = -1;

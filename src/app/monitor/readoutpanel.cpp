@@ -1,28 +1,38 @@
 #include "app/monitor/readoutpanel.h"
 
 #include "app/monitor/bigtext.h"
+#include "app/monitor/elidedlabel.h"
 #include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
-#include "app/monitor/steadytext.h"
 #include "app/monitor/verdictmark.h"
 #include "stats/runmodel.h"
-#include "util/numbers.h"
+#include "stats/shownfigure.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace uac {
 
 namespace {
 
-QString currentText(const RunPoint &point)
+constexpr int verdictPixels = BigText::digitPixels / 2;
+constexpr double detailScale = 1.2; // of the window's font
+constexpr int valueToVerdict = 24; // pixels between the value and the verdict
+constexpr int valueStretch = 3; // the value's share of the width, beside the verdict's
+constexpr int verdictStretch = 2;
+
+// A current as the readout shows it, and written out in full when that is shortened.
+ShownFigure currentFigure(const RunPoint &point)
 {
-    if (!point.readable || !std::isfinite(point.current))
-        return monitortexts::unreadable;
-    return formatFixed3(point.current) + monitortexts::microampUnit;
+    if (!point.current)
+        return { monitortexts::unreadable, QString() };
+    ShownFigure figure = shownFigure(*point.current, 3);
+    figure.text += monitortexts::microampUnit;
+    if (!figure.whole.isEmpty())
+        figure.whole += monitortexts::microampUnit;
+    return figure;
 }
 
 } // namespace
@@ -41,41 +51,53 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
 
     m_value = new BigText(this);
     m_value->setObjectName(QStringLiteral("lastcurrent"));
-    QFont big = font();
-    big.setPixelSize(digitPixels);
-    big.setBold(true);
-    big.setStyleHint(QFont::SansSerif);
-    m_value->setFont(big);
-    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_value->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("-000.000 µA")));
 
-    m_verdict = new QLabel(this);
+    m_verdict = new ElidedLabel(this);
     m_verdict->setObjectName(QStringLiteral("verdict"));
     QFont word = font();
-    word.setPixelSize(digitPixels / 2);
+    word.setPixelSize(verdictPixels);
     word.setBold(true);
     m_verdict->setFont(word);
+    m_verdict->setRoomFor(monitortexts::noPortOpen);
 
-    m_detail = new QLabel(this);
+    m_detail = new ElidedLabel(this);
     m_detail->setObjectName(QStringLiteral("readoutdetail"));
     QFont detail = font();
-    detail.setPointSizeF(detail.pointSizeF() * 1.2);
+    detail.setPointSizeF(detail.pointSizeF() * detailScale);
     m_detail->setFont(detail);
+    m_detail->setRoomFor(monitortexts::detailRoom);
+    m_detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto *answerCaption = new QLabel(monitortexts::answerCaption, this);
+    answerCaption->setFont(detail);
+    m_answer = new ElidedLabel(this);
+    m_answer->setObjectName(QStringLiteral("lastanswer"));
+    QFont answer = detail;
+    answer.setBold(true);
+    m_answer->setFont(answer);
+    m_answer->setRoomFor(monitortexts::answerRoom);
 
     m_mark = new VerdictMark(this);
 
     auto *verdictColumn = new QVBoxLayout;
     auto *verdictRow = new QHBoxLayout;
     verdictRow->addWidget(m_mark);
-    verdictRow->addWidget(m_verdict, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    verdictRow->addStretch();
+    verdictRow->addWidget(m_verdict, 1);
+    verdictColumn->addStretch();
     verdictColumn->addLayout(verdictRow);
-    verdictColumn->addWidget(m_detail, 0, Qt::AlignLeft | Qt::AlignTop);
+    verdictColumn->addWidget(m_detail);
+    verdictColumn->addStretch();
 
-    auto *row = new QHBoxLayout(this);
-    row->addWidget(m_value, 1, Qt::AlignRight | Qt::AlignVCenter);
-    row->addSpacing(24);
-    row->addLayout(verdictColumn, 1);
+    auto *valueRow = new QHBoxLayout;
+    valueRow->addWidget(m_value, valueStretch);
+    valueRow->addSpacing(valueToVerdict);
+    valueRow->addLayout(verdictColumn, verdictStretch);
+    auto *answerRow = new QHBoxLayout;
+    answerRow->addWidget(answerCaption);
+    answerRow->addWidget(m_answer, 1);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(valueRow, 1);
+    column->addLayout(answerRow);
     refresh();
 }
 
@@ -95,51 +117,74 @@ void ReadoutPanel::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
 }
 
+const QString &ReadoutPanel::shownTime(qint64 wallMs)
+{
+    // A local time costs a look into the time zone; to the second, it changes once a second.
+    const qint64 second = wallMs / 1000;
+    if (second != m_timeSecond) {
+        m_timeSecond = second;
+        m_time = monitortexts::localTime(wallMs);
+    }
+    return m_time;
+}
+
+void ReadoutPanel::showAnswer()
+{
+    const std::optional<RunAnswer> &answer = m_model.lastAnswer();
+    if (!answer) {
+        m_answer->setText(monitortexts::noAnswer);
+        return;
+    }
+    // A local time costs a look into the time zone: worked out once an answer.
+    if (m_answerShown && m_answerShown->wallMs == answer->wallMs
+        && m_answerShown->text == answer->text && m_answerShown->detail == answer->detail)
+        return;
+    m_answerShown = answer;
+    QString text
+        = monitortexts::answerLine.arg(answer->text, monitortexts::localTime(answer->wallMs));
+    if (!answer->detail.isEmpty())
+        text += monitortexts::answerDetail.arg(answer->detail);
+    m_answer->setText(text);
+}
+
 void ReadoutPanel::refresh()
 {
+    showAnswer();
     const RunHistory &history = m_model.history();
     const RunModel::PortState port = m_model.portState();
     if (port != RunModel::PortState::Open) {
         // No open port: the last verdict no longer says anything about the part on the bench.
         const bool lost = port == RunModel::PortState::Lost;
-        m_value->showText(monitortexts::noValue);
-        setSteadyText(m_verdict, lost ? monitortexts::portLost : monitortexts::noPortOpen);
+        m_value->showText(QString());
+        m_verdict->setText(lost ? monitortexts::portLost : monitortexts::noPortOpen);
         m_mark->setShape(VerdictMark::Shape::None);
         QString detail = lost ? monitortexts::lostDetail.arg(m_model.portText())
                               : monitortexts::choosePortDetail;
         if (!history.isEmpty())
             detail += u'\n'
-                + monitortexts::lastValueDetail.arg(currentText(history.newest()),
+                + monitortexts::lastValueDetail.arg(currentFigure(history.newest()).text,
                     monitortexts::localTime(history.newest().wallMs));
-        setSteadyText(m_detail, detail);
-        m_detail->setToolTip(QString());
+        m_detail->setText(detail);
         setTint(monitorcolours::neutralTint);
         return;
     }
     if (history.isEmpty()) {
-        m_value->showText(monitortexts::noValue);
-        setSteadyText(m_verdict, monitortexts::waiting);
+        m_value->showText(QString());
+        m_verdict->setText(monitortexts::waiting);
         m_mark->setShape(VerdictMark::Shape::None);
-        setSteadyText(m_detail,
-            monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
-                + monitortexts::waitingDetail);
-        m_detail->setToolTip(QString());
+        m_detail->setText(monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
+            + monitortexts::waitingDetail);
         setTint(monitorcolours::neutralTint);
         return;
     }
     const RunPoint &point = history.newest();
-    m_value->showText(currentText(point));
-    setSteadyText(m_verdict, point.pass ? monitortexts::pass : monitortexts::fail);
+    const ShownFigure current = currentFigure(point);
+    m_value->showText(current.text, current.whole);
+    m_verdict->setText(point.pass ? monitortexts::pass : monitortexts::fail);
     m_mark->setShape(point.pass ? VerdictMark::Shape::Pass : VerdictMark::Shape::Fail);
-    const QFontMetrics metrics = m_detail->fontMetrics();
-    const QString reading = metrics.elidedText(point.reading, Qt::ElideRight,
-        metrics.horizontalAdvance(QString(shownReadingDigits, u'0')));
-    setSteadyText(m_detail,
-        monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
-            + monitortexts::readingDetail.arg(
-                reading, QString::number(point.sample), monitortexts::localTime(point.wallMs)));
-    m_detail->setToolTip(
-        reading == point.reading ? QString() : monitortexts::readingTooltip.arg(point.reading));
+    m_detail->setText(monitortexts::measuringOn.arg(m_model.portText()) + u'\n'
+        + monitortexts::readingDetail.arg(
+            point.reading, QString::number(point.sample), shownTime(point.wallMs)));
     setTint(point.pass ? monitorcolours::passTint : monitorcolours::failTint);
 }
 

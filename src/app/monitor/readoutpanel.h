@@ -1,28 +1,24 @@
 #pragma once
 
-#include <QFrame>
+#include "stats/runmodel.h"
 
-class QLabel;
+#include <QFrame>
+#include <optional>
 
 namespace uac {
 
-class RunModel;
 class BigText;
+class ElidedLabel;
 class VerdictMark;
 
 // The last measurement, large enough to read across the bench: its current, the verdict as a
-// word and a shape on a tint, and a line of detail. Without an open port it says so instead
-// of showing a verdict that no longer stands.
+// word and a shape on a tint, and a line of detail; under them the controller's last answer
+// to a command, kept until the next. Without an open port it says so instead of showing a
+// verdict that no longer stands.
 class ReadoutPanel : public QFrame
 {
     Q_OBJECT
 public:
-    // The current's digits are at least this tall, to be read from two metres.
-    static constexpr int digitPixels = 72;
-    // A longer reading is elided to the width of this many digits, so it cannot widen the
-    // window; its tooltip holds it as far as the model keeps it.
-    static constexpr int shownReadingDigits = 16;
-
     explicit ReadoutPanel(const RunModel &model, QWidget *parent = nullptr);
 
     void refresh();
@@ -33,13 +29,20 @@ protected:
 
 private:
     void setTint(const QColor &tint);
+    void showAnswer();
+    // `wallMs` as the readout shows it, to the second.
+    const QString &shownTime(qint64 wallMs);
 
     const RunModel &m_model;
     BigText *m_value = nullptr;
-    QLabel *m_verdict = nullptr;
-    QLabel *m_detail = nullptr;
+    ElidedLabel *m_verdict = nullptr;
+    ElidedLabel *m_detail = nullptr;
+    ElidedLabel *m_answer = nullptr;
     VerdictMark *m_mark = nullptr;
     QColor m_tint;
+    std::optional<RunAnswer> m_answerShown;
+    qint64 m_timeSecond = -1;
+    QString m_time;
 };
 
 } // namespace uac

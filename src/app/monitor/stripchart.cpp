@@ -3,10 +3,9 @@
 #include "app/monitor/markers.h"
 #include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
-#include "stats/axisscale.h"
-#include "stats/niceticks.h"
+#include "app/monitor/plotpainting.h"
 #include "stats/runmodel.h"
-#include "util/numbers.h"
+#include "stats/runstatistics.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,11 +17,14 @@ namespace uac {
 
 namespace {
 
-constexpr int wantedTicks = 6;
-constexpr int tickLength = 4;
 constexpr double dotRadius = 2.5;
 constexpr double crossHalf = 4.0;
+// An arrow for a current beyond the scale sits this far inside the plot, clear of its mark.
+constexpr double arrowInset = crossHalf + 2.0;
 constexpr int denseHalfWidth = 1; // a column stroke is three pixels wide
+// Fewer pixels than this a point, and the points of a pixel column are drawn as one stroke.
+constexpr int pixelsPerPoint = 3;
+constexpr double badgePadding = 3.0; // around the PAUSED badge's word
 
 } // namespace
 
@@ -65,13 +67,16 @@ const RunPoint &StripChart::availableAt(qsizetype index) const
     return m_paused ? m_frozen[size_t(index)] : m_model.history().at(index);
 }
 
+qsizetype StripChart::firstShown() const
+{
+    return std::max<qsizetype>(0, availableSize() - m_shownCount);
+}
+
 std::vector<RunPoint> StripChart::shownPoints() const
 {
-    const qsizetype size = availableSize();
-    const qsizetype first = std::max<qsizetype>(0, size - m_shownCount);
     std::vector<RunPoint> points;
-    points.reserve(size_t(size - first));
-    for (qsizetype i = first; i < size; ++i)
+    points.reserve(size_t(availableSize() - firstShown()));
+    for (qsizetype i = firstShown(); i < availableSize(); ++i)
         points.push_back(availableAt(i));
     return points;
 }
@@ -79,6 +84,36 @@ std::vector<RunPoint> StripChart::shownPoints() const
 std::vector<RunPoint> StripChart::availablePoints() const
 {
     return m_paused ? m_frozen : m_model.history().newestPoints(m_model.history().size());
+}
+
+StripData StripChart::gather() const
+{
+    StripData data;
+    const qsizetype first = firstShown();
+    const qsizetype size = availableSize();
+    data.span = m_shownCount;
+    data.points = size - first;
+    data.paused = m_paused;
+    if (size > first)
+        data.firstSample = availableAt(first).sample;
+    for (qsizetype i = first; i < size; ++i) {
+        const RunPoint &point = availableAt(i);
+        if (point.current && !std::isnan(*point.current)) {
+            const double value = *point.current;
+            data.low = data.hasValues() ? std::min(data.low, value) : value;
+            data.high = data.hasValues() ? std::max(data.high, value) : value;
+        }
+        if (data.limits.empty() || !sameLimit(data.limits.back().limit, point.limit))
+            data.limits.push_back({ point.sample, point.sample, point.limit });
+        else
+            data.limits.back().lastSample = point.sample;
+    }
+    return data;
+}
+
+StripGeometry StripChart::plotGeometry() const
+{
+    return stripGeometry(gather(), size(), plotpainting::textMeasure(QFontMetricsF(font())));
 }
 
 void StripChart::makeStamps()
@@ -90,234 +125,215 @@ void StripChart::makeStamps()
     m_failStamp = markers::failCrossStamp(crossHalf, ratio);
 }
 
-void StripChart::drawOffScaleArrows(QPainter &painter, const QRect &plot, const AxisScale &xScale,
-    const AxisScale &yScale, bool dense) const
+void StripChart::paintEvent(QPaintEvent *)
+{
+    const StripGeometry g = plotGeometry();
+    if (!g.fits)
+        return;
+    makeStamps();
+    QPainter painter(this);
+    drawAxes(painter, g);
+    drawLegend(painter, g);
+    drawPaused(painter, g);
+    if (availableSize() == firstShown()) {
+        painter.drawText(g.plot, Qt::AlignCenter, monitortexts::noPoints);
+        return;
+    }
+    const bool dense = (availableSize() - firstShown()) * pixelsPerPoint > g.plot.width();
+    painter.save();
+    // Marks at the plot's edge show whole; nothing else reaches beyond it.
+    painter.setClipRect(
+        g.plot.adjusted(-crossHalf - 1, -crossHalf - 1, crossHalf + 1, crossHalf + 1));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const LimitMark &mark : g.limits)
+        plotpainting::drawLimit(painter, mark);
+    if (!dense)
+        drawTrend(painter, g);
+    // Passes first, so a fail is never hidden under a pass.
+    drawPasses(painter, g, dense);
+    drawFails(painter, g, dense);
+    drawOffScale(painter, g, dense);
+    painter.restore();
+    drawUnreadable(painter, g, dense);
+}
+
+void StripChart::drawAxes(QPainter &painter, const StripGeometry &g) const
+{
+    painter.setPen(monitorcolours::grid);
+    for (const double value : g.yTicks.values)
+        painter.drawLine(
+            QPointF(g.plot.left(), g.y.pixel(value)), QPointF(g.plot.right(), g.y.pixel(value)));
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const PlacedText &label : g.yLabels) {
+        const double y = label.rect.center().y();
+        painter.drawLine(QPointF(g.plot.left() - tickLength, y), QPointF(g.plot.left(), y));
+        plotpainting::drawText(painter, label, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (const PlacedText &label : g.xLabels) {
+        const double x = label.rect.center().x();
+        painter.drawLine(QPointF(x, g.plot.bottom()), QPointF(x, g.plot.bottom() + tickLength));
+        plotpainting::drawText(painter, label, Qt::AlignCenter);
+    }
+    painter.drawRect(g.plot);
+    plotpainting::drawText(painter, g.xTitle, Qt::AlignCenter);
+    plotpainting::drawText(painter, g.axisTitle);
+    painter.setPen(monitorcolours::grid);
+    painter.drawRect(g.band);
+    painter.setPen(palette().color(QPalette::WindowText));
+    plotpainting::drawText(painter, g.bandLabel, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void StripChart::drawLegend(QPainter &painter, const StripGeometry &g) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    markers::passDot(painter, g.passMarker, dotRadius);
+    markers::failCross(painter, g.failMarker, crossHalf);
+    painter.setPen(plotpainting::limitPen());
+    painter.drawLine(g.limitSwatch);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const PlacedText *word : { &g.passWord, &g.failWord, &g.limitWord })
+        plotpainting::drawText(painter, *word);
+    painter.restore();
+}
+
+void StripChart::drawPaused(QPainter &painter, const StripGeometry &g) const
+{
+    if (g.paused.text.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(monitorcolours::pausedBadge);
+    painter.drawRect(g.paused.rect.adjusted(-badgePadding, 0, badgePadding, 0));
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(monitorcolours::pausedText);
+    plotpainting::drawText(painter, g.paused, Qt::AlignCenter);
+    painter.restore();
+}
+
+void StripChart::drawTrend(QPainter &painter, const StripGeometry &g) const
+{
+    // A thin line through the readable values, broken where one could not be read.
+    QPainterPath trend;
+    bool open = false;
+    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+        const RunPoint &point = availableAt(i);
+        if (!point.current) {
+            open = false;
+            continue;
+        }
+        const QPointF at(g.x.pixel(double(point.sample)), g.y.pixel(*point.current));
+        if (open)
+            trend.lineTo(at);
+        else
+            trend.moveTo(at);
+        open = true;
+    }
+    painter.setPen(QPen(monitorcolours::trend, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(trend);
+}
+
+void StripChart::drawPasses(QPainter &painter, const StripGeometry &g, bool dense) const
+{
+    if (!dense) {
+        for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+            const RunPoint &point = availableAt(i);
+            if (point.pass && point.current)
+                markers::putStamp(painter, m_passStamp,
+                    QPointF(g.x.pixel(double(point.sample)), g.y.pixel(*point.current)));
+        }
+        return;
+    }
+    // When points outnumber the pixels, the passes of each pixel column become one stroke
+    // from their lowest to their highest value.
+    const int left = int(g.plot.left());
+    const int columns = int(g.plot.width()) + 1;
+    std::vector<double> top(size_t(columns), INFINITY);
+    std::vector<double> bottom(size_t(columns), -INFINITY);
+    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+        const RunPoint &point = availableAt(i);
+        if (!point.pass || !point.current)
+            continue;
+        const int column = std::clamp(int(g.x.pixel(double(point.sample))) - left, 0, columns - 1);
+        const double y = g.y.pixel(*point.current);
+        top[size_t(column)] = std::min(top[size_t(column)], y);
+        bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
+    }
+    // Whole pixels, in one call: the quickest fill there is, and a stroke this thin gains
+    // nothing from smoothing.
+    QList<QRect> strokes;
+    strokes.reserve(columns);
+    for (int column = 0; column < columns; ++column) {
+        if (top[size_t(column)] <= bottom[size_t(column)])
+            strokes << QRect(QPoint(left + column - denseHalfWidth,
+                                 int(std::lround(top[size_t(column)])) - denseHalfWidth),
+                QPoint(left + column + denseHalfWidth,
+                    int(std::lround(bottom[size_t(column)])) + denseHalfWidth));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(monitorcolours::passMark);
+    painter.drawRects(strokes);
+    painter.restore();
+}
+
+void StripChart::drawFails(QPainter &painter, const StripGeometry &g, bool dense) const
+{
+    // One cross a pixel column when dense.
+    int lastColumn = INT_MIN;
+    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+        const RunPoint &point = availableAt(i);
+        if (point.pass || !point.current)
+            continue;
+        const double x = g.x.pixel(double(point.sample));
+        if (dense && int(x) == lastColumn)
+            continue;
+        lastColumn = int(x);
+        markers::putStamp(painter, m_failStamp, QPointF(x, g.y.pixel(*point.current)));
+    }
+}
+
+void StripChart::drawUnreadable(QPainter &painter, const StripGeometry &g, bool dense) const
+{
+    // An unreadable measurement has no value: its cross is in the band, at its sample.
+    int lastColumn = INT_MIN;
+    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+        const RunPoint &point = availableAt(i);
+        if (point.current)
+            continue;
+        const QPointF at = g.unreadableAt(point.sample);
+        if (dense && int(at.x()) == lastColumn)
+            continue;
+        lastColumn = int(at.x());
+        markers::putStamp(painter, m_failStamp, at);
+    }
+}
+
+void StripChart::drawOffScale(QPainter &painter, const StripGeometry &g, bool dense) const
 {
     // Beside the mark at the edge, clear of it; one arrow a pixel column and way when dense.
-    constexpr double gap = crossHalf + 2.0;
-    const int size = int(availableSize());
     int lastColumn = INT_MIN;
     bool lastUp = false;
-    for (int i = std::max(0, size - int(m_shownCount)); i < size; ++i) {
+    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
         const RunPoint &point = availableAt(i);
-        if (!point.readable || !std::isfinite(point.current))
+        if (!point.current)
             continue;
-        const bool up = yScale.isAbove(point.current);
-        if (!up && !yScale.isBelow(point.current))
+        const bool up = g.y.isAbove(*point.current);
+        if (!up && !g.y.isBelow(*point.current))
             continue;
-        const double x = xScale.pixel(double(point.sample));
+        const double x = g.x.pixel(double(point.sample));
         if (dense && int(x) == lastColumn && up == lastUp)
             continue;
         lastColumn = int(x);
         lastUp = up;
-        markers::offScaleArrow(
-            painter, QPointF(x, up ? plot.top() + gap : plot.bottom() - gap), up);
+        markers::offScaleArrow(painter,
+            QPointF(x, up ? g.plot.top() + arrowInset : g.plot.bottom() - arrowInset),
+            up ? Qt::TopEdge : Qt::BottomEdge, monitorcolours::offScale);
     }
-}
-
-void StripChart::paintEvent(QPaintEvent *)
-{
-    makeStamps();
-    QPainter painter(this);
-    const QFontMetrics metrics = fontMetrics();
-    const int size = int(availableSize());
-    const int first = std::max(0, size - int(m_shownCount));
-
-    // The range of the values and the limit shown.
-    double low = INFINITY;
-    double high = -INFINITY;
-    for (int i = first; i < size; ++i) {
-        const RunPoint &point = availableAt(i);
-        if (point.readable && std::isfinite(point.current)) {
-            low = std::min(low, point.current);
-            high = std::max(high, point.current);
-        }
-        if (std::isfinite(point.limit)) {
-            low = std::min(low, point.limit);
-            high = std::max(high, point.limit);
-        }
-    }
-    const AxisTicks yTicks = niceTicks(low, high, wantedTicks);
-
-    const qint64 firstSample = size > first ? availableAt(first).sample : 1;
-    const double xLow = double(firstSample);
-    const double xHigh = double(firstSample + std::max<qint64>(1, m_shownCount - 1));
-    const AxisTicks xTicks = niceTicks(xLow, xHigh, wantedTicks, 1.0);
-
-    int labelWidth = 0;
-    for (const double value : yTicks.values)
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(yTicks.label(value)));
-    const QRect plot = rect().adjusted(labelWidth + 2 * tickLength + 6, metrics.height() + 6,
-        -metrics.horizontalAdvance(QStringLiteral("00000")) / 2 - 4, -(2 * metrics.height() + 6));
-    if (plot.width() < 20 || plot.height() < 20)
-        return;
-
-    // Every value reaches the plot through these: clamped to it, however large.
-    const AxisScale xScale(xLow, xHigh, plot.left(), plot.left() + plot.width());
-    const AxisScale yScale(yTicks.low, yTicks.high, plot.bottom(), plot.bottom() - plot.height());
-    const auto xOf = [&](double sample) { return xScale.pixel(sample); };
-    const auto yOf = [&](double value) { return yScale.pixel(value); };
-
-    // Grid, ticks and their labels.
-    painter.setPen(monitorcolours::grid);
-    for (const double value : yTicks.values)
-        painter.drawLine(QPointF(plot.left(), yOf(value)), QPointF(plot.right(), yOf(value)));
-    painter.setPen(palette().color(QPalette::WindowText));
-    for (const double value : yTicks.values) {
-        const QString label = yTicks.label(value);
-        const double y = yOf(value);
-        painter.drawLine(QPointF(plot.left() - tickLength, y), QPointF(plot.left(), y));
-        painter.drawText(
-            QRectF(0, y - metrics.height() / 2.0, plot.left() - tickLength - 3, metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, label);
-    }
-    for (const double value : xTicks.values) {
-        // The axis spans exactly the samples shown: ticks rounded beyond them are left out.
-        if (value < xLow - 1e-9 || value > xHigh + 1e-9)
-            continue;
-        const double x = xOf(value);
-        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLength));
-        const QString label = xTicks.label(value);
-        const int width = metrics.horizontalAdvance(label);
-        painter.drawText(
-            QPointF(x - width / 2.0, plot.bottom() + tickLength + metrics.ascent() + 2), label);
-    }
-    painter.drawRect(plot.adjusted(0, 0, -1, -1));
-    painter.drawText(QRect(plot.left(), plot.bottom() + tickLength + metrics.height() + 2,
-                         plot.width(), metrics.height()),
-        Qt::AlignHCenter, monitortexts::axisSample);
-    painter.drawText(QRect(0, 0, plot.left(), metrics.height() + 4), Qt::AlignLeft | Qt::AlignTop,
-        monitortexts::axisCurrent);
-
-    if (size == first) {
-        painter.drawText(plot, Qt::AlignCenter, monitortexts::noPoints);
-        return;
-    }
-
-    painter.save();
-    painter.setClipRect(plot.adjusted(
-        -int(crossHalf) - 1, -int(crossHalf) - 1, int(crossHalf) + 1, int(crossHalf) + 1));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-
-    // The limit, as a step line where it changed.
-    painter.setPen(QPen(monitorcolours::limitLine, 1.5, Qt::DashLine));
-    {
-        int start = first;
-        for (int i = first + 1; i <= size; ++i) {
-            if (i < size && availableAt(i).limit == availableAt(start).limit)
-                continue;
-            const double limit = availableAt(start).limit;
-            if (std::isfinite(limit)) {
-                const double x0
-                    = start == first ? plot.left() : xOf(double(availableAt(start).sample) - 0.5);
-                const double x1
-                    = i == size ? plot.right() : xOf(double(availableAt(i).sample) - 0.5);
-                painter.drawLine(QPointF(x0, yOf(limit)), QPointF(x1, yOf(limit)));
-            }
-            start = i;
-        }
-    }
-
-    const bool dense = size - first > plot.width() / 3;
-    // The trend: a thin line through the readable values.
-    if (!dense) {
-        QPainterPath trend;
-        bool open = false;
-        for (int i = first; i < size; ++i) {
-            const RunPoint &point = availableAt(i);
-            if (!point.readable || !std::isfinite(point.current)) {
-                open = false;
-                continue;
-            }
-            const QPointF at(xOf(double(point.sample)), yOf(point.current));
-            if (open)
-                trend.lineTo(at);
-            else
-                trend.moveTo(at);
-            open = true;
-        }
-        painter.setPen(QPen(monitorcolours::trend, 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(trend);
-    }
-
-    // Passes first, so a fail is never hidden under a pass. When points outnumber the pixels,
-    // the passes of each pixel column become one stroke from their lowest to their highest
-    // value, and each column gets one cross at most.
-    if (dense) {
-        std::vector<double> top(size_t(plot.width() + 1), INFINITY);
-        std::vector<double> bottom(size_t(plot.width() + 1), -INFINITY);
-        for (int i = first; i < size; ++i) {
-            const RunPoint &point = availableAt(i);
-            if (!point.pass || !point.readable || !std::isfinite(point.current))
-                continue;
-            const int column
-                = std::clamp(int(xOf(double(point.sample))) - plot.left(), 0, plot.width());
-            const double y = yOf(point.current);
-            top[size_t(column)] = std::min(top[size_t(column)], y);
-            bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
-        }
-        // Whole pixels, in one call: the quickest fill there is, and a stroke this thin gains
-        // nothing from smoothing.
-        QList<QRect> columns;
-        columns.reserve(qsizetype(top.size()));
-        for (size_t column = 0; column < top.size(); ++column) {
-            if (top[column] <= bottom[column])
-                columns << QRect(QPoint(plot.left() + int(column) - denseHalfWidth,
-                                     int(std::lround(top[column])) - denseHalfWidth),
-                    QPoint(plot.left() + int(column) + denseHalfWidth,
-                        int(std::lround(bottom[column])) + denseHalfWidth));
-        }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(monitorcolours::passMark);
-        painter.drawRects(columns);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-    } else {
-        for (int i = first; i < size; ++i) {
-            const RunPoint &point = availableAt(i);
-            if (point.pass && point.readable && std::isfinite(point.current))
-                markers::putStamp(
-                    painter, m_passStamp, QPointF(xOf(double(point.sample)), yOf(point.current)));
-        }
-    }
-    int lastFailColumn = INT_MIN;
-    for (int i = first; i < size; ++i) {
-        const RunPoint &point = availableAt(i);
-        if (point.pass)
-            continue;
-        const double x = xOf(double(point.sample));
-        const bool valued = point.readable && std::isfinite(point.current);
-        // An unreadable current has no value: its cross sits on the top edge.
-        const double y = valued ? yOf(point.current) : double(plot.top());
-        if (dense && int(x) == lastFailColumn)
-            continue;
-        lastFailColumn = int(x);
-        markers::putStamp(painter, m_failStamp, QPointF(x, y));
-    }
-    drawOffScaleArrows(painter, plot, xScale, yScale, dense);
-    painter.restore();
-
-    // The legend, top right: shape, word and the limit's value.
-    const int legendY = metrics.height() / 2 + 3;
-    const QString limitText = std::isfinite(availableAt(size - 1).limit)
-        ? monitortexts::legendLimit + u' ' + formatFixed3(availableAt(size - 1).limit)
-        : monitortexts::legendLimit;
-    int x = plot.right() - metrics.horizontalAdvance(limitText);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPointF(x, legendY + metrics.ascent() / 2.0 - 1), limitText);
-    x -= 26;
-    painter.setPen(QPen(monitorcolours::limitLine, 1.5, Qt::DashLine));
-    painter.drawLine(QPointF(x, legendY), QPointF(x + 20, legendY));
-    x -= metrics.horizontalAdvance(monitortexts::legendFail) + 16;
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPointF(x, legendY + metrics.ascent() / 2.0 - 1), monitortexts::legendFail);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    markers::failCross(painter, QPointF(x - 9, legendY), crossHalf);
-    x -= metrics.horizontalAdvance(monitortexts::legendPass) + 26;
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPointF(x, legendY + metrics.ascent() / 2.0 - 1), monitortexts::legendPass);
-    markers::passDot(painter, QPointF(x - 8, legendY), dotRadius);
 }
 
 } // namespace uac

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/runhistory.h"
+#include "stats/stripgeometry.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -10,13 +11,13 @@ class QPainter;
 
 namespace uac {
 
-class AxisScale;
 class RunModel;
 
-// The recent currents against their sample numbers, with the test limit as a line: passes as
-// dots, fails as crosses, unreadable measurements as crosses on the top edge. The Y axis
-// scales itself to the points shown and the limit; a value beyond it is drawn at its edge
-// with an arrow. Paused, it keeps showing the points it had while the run goes on.
+// The recent currents against their sample numbers, with the test limit as it was at each
+// sample: passes as dots, fails as crosses, unreadable measurements as crosses in a band of
+// their own. The Y axis spans the currents shown; a limit beyond them is an arrow at the edge
+// with its value, a current beyond ±1e300 an arrow at the edge it lies beyond. Paused, it
+// keeps showing the points it had, and says so, while the run goes on.
 class StripChart : public QWidget
 {
     Q_OBJECT
@@ -24,7 +25,6 @@ public:
     explicit StripChart(const RunModel &model, QWidget *parent = nullptr);
 
     void setShownCount(qsizetype count);
-    qsizetype shownCount() const { return m_shownCount; }
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
 
@@ -32,6 +32,8 @@ public:
     std::vector<RunPoint> shownPoints() const;
     // Every point the chart can show (the whole history, or what it held when paused).
     std::vector<RunPoint> availablePoints() const;
+    // Where everything goes at the widget's size, for the points shown now.
+    StripGeometry plotGeometry() const;
 
     QSize sizeHint() const override { return { 640, 300 }; }
     QSize minimumSizeHint() const override { return { 320, 180 }; }
@@ -40,11 +42,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawOffScaleArrows(QPainter &painter, const QRect &plot, const AxisScale &xScale,
-        const AxisScale &yScale, bool dense) const;
     qsizetype availableSize() const;
-    void makeStamps();
     const RunPoint &availableAt(qsizetype index) const;
+    qsizetype firstShown() const;
+    StripData gather() const;
+    void makeStamps();
+
+    void drawAxes(QPainter &painter, const StripGeometry &g) const;
+    void drawLegend(QPainter &painter, const StripGeometry &g) const;
+    void drawPaused(QPainter &painter, const StripGeometry &g) const;
+    void drawTrend(QPainter &painter, const StripGeometry &g) const;
+    void drawPasses(QPainter &painter, const StripGeometry &g, bool dense) const;
+    void drawFails(QPainter &painter, const StripGeometry &g, bool dense) const;
+    void drawOffScale(QPainter &painter, const StripGeometry &g, bool dense) const;
+    void drawUnreadable(QPainter &painter, const StripGeometry &g, bool dense) const;
 
     const RunModel &m_model;
     qsizetype m_shownCount = 1000;

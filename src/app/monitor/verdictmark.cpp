@@ -23,12 +23,14 @@ void VerdictMark::setShape(Shape shape)
 
 void VerdictMark::paintEvent(QPaintEvent *)
 {
+    // Without a verdict there is no shape to draw: a placeholder would read as a glyph.
+    if (m_shape == Shape::None)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
-    const QColor colour = m_shape == Shape::Pass ? monitorcolours::passMark
-        : m_shape == Shape::Fail                 ? monitorcolours::failMark
-                                                 : monitorcolours::neutralText;
+    const QColor colour
+        = m_shape == Shape::Pass ? monitorcolours::passMark : monitorcolours::failMark;
     const double stroke = box.width() / 8.0;
     painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
@@ -45,7 +47,6 @@ void VerdictMark::paintEvent(QPaintEvent *)
         painter.drawLine(at(0.15, 0.85), at(0.85, 0.15));
         break;
     case Shape::None:
-        painter.drawLine(at(0.25, 0.5), at(0.75, 0.5));
         break;
     }
 }

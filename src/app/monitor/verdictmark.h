@@ -4,7 +4,7 @@
 
 namespace uac {
 
-// The verdict as a shape: a tick in a circle for a pass, a cross for a fail, a dash for none.
+// The verdict as a shape: a tick in a circle for a pass, a cross for a fail, nothing for none.
 class VerdictMark : public QWidget
 {
     Q_OBJECT
