@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -402,12 +404,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(monitor()));
         const QSize size = monitor()->size();
         const QSize least = monitor()->minimumSizeHint();
+        // Nor does what the window holds ask for more room: no scroll bar comes.
+        auto *scroll = monitor()->findChild<QScrollArea *>();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
 
         m_rs232->deliver(QStringLiteral("!0110,") + reading + u',' + current + u'\r');
         QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(monitor()->size(), size);
         QCOMPARE(monitor()->minimumSizeHint(), least);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         QTEST(m_window->monitor().model().history().newest().reading, "heldReading");
         QTEST(shown("lastcurrent"), "shownCurrent");
         QFETCH(QString, heldReading);

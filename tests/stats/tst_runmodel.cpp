@@ -429,7 +429,8 @@ private slots:
                 m_stream.publishEvent(happening.kind, happening.text);
         }
         QTEST(m_model->events().at(0).text, "listed");
-        QCOMPARE(m_model->events().at(1).kind == RunEventEntry::Kind::Status, false);
+        // Listed once, whoever else says it.
+        QCOMPARE(m_model->events().size(), qsizetype(1));
         m_stream.publish(record(1, 20.0));
         m_stream.publishEvent(
             RunEvent::Kind::Status, QStringLiteral("Unreadable measurement: 0110,1A2B,x"));

@@ -1,37 +1,26 @@
 #include "app/monitor/monitorwindow.h"
 
 #include "app/enterbutton.h"
-#include "app/monitor/elidedlabel.h"
 #include "app/monitor/eventtablemodel.h"
-#include "app/monitor/focusbox.h"
 #include "app/monitor/histogramview.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/readoutpanel.h"
 #include "app/monitor/stripchart.h"
-#include "stats/runcsv.h"
 #include "stats/runmodel.h"
-#include "stats/shownfigure.h"
-#include "util/wholefile.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <cmath>
-#include <optional>
 
 namespace uac {
 
@@ -46,55 +35,6 @@ constexpr int eventsStretch = 2;
 // Shares of the charts' row: the strip chart, the statistics and histogram beside it.
 constexpr int chartStretch = 3;
 constexpr int sideStretch = 2;
-constexpr double statisticFontScale = 1.25;
-// A figure too wide for its room is drawn this much smaller at most before it is elided.
-constexpr double leastFigureScale = 0.6;
-
-using Statistic = MonitorWindow::Statistic;
-
-struct StatisticRow
-{
-    const char *key; // the value's object name after "stat-"
-    const QString &label;
-    const QString *tooltip;
-};
-
-// In the order of the enum.
-const StatisticRow statisticRows[] = {
-    { "samples", monitortexts::samples, nullptr },
-    { "passes", monitortexts::passes, nullptr },
-    { "fails", monitortexts::fails, nullptr },
-    { "yield", monitortexts::yield, nullptr },
-    { "mean", monitortexts::mean, nullptr },
-    { "deviation", monitortexts::deviation, &monitortexts::deviationTooltip },
-    { "minimum", monitortexts::minimum, nullptr },
-    { "maximum", monitortexts::maximum, nullptr },
-    { "limit", monitortexts::limit, nullptr },
-    { "cpu", monitortexts::cpu, &monitortexts::cpuTooltip },
-    { "runstarted", monitortexts::runStarted, nullptr },
-};
-static_assert(std::size(statisticRows) == size_t(Statistic::Count));
-
-// A figure as the statistics show it, "—" when there is none.
-ShownFigure figure(const std::optional<double> &value, int decimals, const QString &unit = {})
-{
-    if (!value || !std::isfinite(*value))
-        return { monitortexts::noValue, QString() };
-    ShownFigure shown = shownFigure(*value, decimals);
-    shown.text += unit;
-    if (!shown.whole.isEmpty())
-        shown.whole += unit;
-    return shown;
-}
-
-QString askWithFileDialog(
-    QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
-{
-    // Qt's own dialog rather than the desktop's: the same on every desktop, and tests can
-    // drive it.
-    return QFileDialog::getSaveFileName(
-        parent, caption, suggested, filter, nullptr, QFileDialog::DontUseNativeDialog);
-}
 
 // Where a menu opened from the keyboard appears: at the current row of a list, else in the
 // middle of the widget.
@@ -113,7 +53,7 @@ QPoint keyboardMenuPoint(QWidget *widget)
 MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_askSavePath(askWithFileDialog)
+    , m_askSavePath(fileDialogAsker())
 {
     setObjectName(QStringLiteral("monitor"));
     setWindowTitle(monitortexts::windowTitle);
@@ -210,47 +150,6 @@ QWidget *MonitorWindow::buildChartBox(QWidget *parent)
     return box;
 }
 
-QWidget *MonitorWindow::buildStatistics(QWidget *parent)
-{
-    auto *box = new FocusBox(monitortexts::statisticsTitle, parent);
-    box->setObjectName(QStringLiteral("statistics"));
-    auto *grid = new QGridLayout(box);
-    QFont valueFont = font();
-    valueFont.setPointSizeF(valueFont.pointSizeF() * statisticFontScale);
-    valueFont.setBold(true);
-    for (int row = 0; row < int(Statistic::Count); ++row) {
-        const StatisticRow &statistic = statisticRows[row];
-        auto *name = new QLabel(statistic.label, box);
-        auto *value = new ElidedLabel(box);
-        value->setObjectName(QStringLiteral("stat-") + QString::fromLatin1(statistic.key));
-        value->setFont(valueFont);
-        value->setRoomFor(monitortexts::statisticRoom);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setLeastScale(leastFigureScale);
-        // Opaque: a new figure repaints the label alone, not the box behind it.
-        value->setAutoFillBackground(true);
-        if (statistic.tooltip)
-            name->setToolTip(*statistic.tooltip);
-        grid->addWidget(name, row / 2, (row % 2) * 2);
-        grid->addWidget(value, row / 2, (row % 2) * 2 + 1);
-        m_statistics[size_t(row)] = { name, value };
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-
-    // The values are plain labels, not selectable text: a selectable label lays out a whole
-    // document at every change. The table is copied as a whole instead, ready to paste into a
-    // report or a spreadsheet.
-    auto *copy = new QAction(monitortexts::copyStatistics, box);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this,
-        [this] { QGuiApplication::clipboard()->setText(statisticsText()); });
-    box->addAction(copy);
-    box->setContextMenuPolicy(Qt::ActionsContextMenu);
-    return box;
-}
-
 QWidget *MonitorWindow::buildEvents(QWidget *parent)
 {
     auto *box = new QGroupBox(monitortexts::eventsTitle, parent);
@@ -302,14 +201,6 @@ void MonitorWindow::addKeyboardMenus()
     addAction(menu);
 }
 
-QString MonitorWindow::statisticsText() const
-{
-    QString text;
-    for (const ShownStatistic &statistic : m_statistics)
-        text += statistic.name->text() + u'\t' + statistic.value->text() + u'\n';
-    return text;
-}
-
 QString MonitorWindow::eventsText() const
 {
     QList<int> rows;
@@ -321,41 +212,6 @@ QString MonitorWindow::eventsText() const
             rows << row;
     }
     return m_events->rowsText(rows);
-}
-
-void MonitorWindow::showStatistic(Statistic statistic, const QString &text, const QString &whole)
-{
-    ElidedLabel *value = m_statistics[size_t(statistic)].value;
-    value->setText(text);
-    value->setWhole(whole);
-}
-
-void MonitorWindow::refreshStatistics()
-{
-    const RunStatistics &s = m_model.statistics();
-    const auto show = [this](Statistic statistic, const ShownFigure &shown) {
-        showStatistic(statistic, shown.text, shown.whole);
-    };
-    showStatistic(Statistic::Samples, QString::number(s.samples()));
-    showStatistic(Statistic::Passes, QString::number(s.passes()));
-    showStatistic(Statistic::Fails, QString::number(s.fails()));
-    show(Statistic::Yield, figure(s.yieldPercent(), 2, monitortexts::percentUnit));
-    show(Statistic::Mean, figure(s.mean(), 3, monitortexts::microampUnit));
-    show(Statistic::Deviation, figure(s.deviation(), 4, monitortexts::microampUnit));
-    show(Statistic::Minimum, figure(s.minimum(), 3, monitortexts::microampUnit));
-    show(Statistic::Maximum, figure(s.maximum(), 3, monitortexts::microampUnit));
-    ShownFigure limit = figure(s.limit(), 3, monitortexts::microampUnit);
-    if (s.limitChanged()) {
-        limit.text += monitortexts::limitChangedNote;
-        limit.whole = monitortexts::limitChangedTooltip;
-    }
-    show(Statistic::Limit, limit);
-    show(Statistic::Cpu, figure(s.cpu(), 2));
-    // A local time costs a look into the time zone: worked out once a run.
-    if (m_model.runStartedWallMs() != m_runStartedShown) {
-        m_runStartedShown = m_model.runStartedWallMs();
-        showStatistic(Statistic::RunStarted, monitortexts::localTime(m_runStartedShown));
-    }
 }
 
 void MonitorWindow::refresh()
@@ -396,69 +252,6 @@ void MonitorWindow::closeEvent(QCloseEvent *event)
     settings.setValue(
         monitortexts::placeKey, isMaximized() || isFullScreen() ? normalGeometry() : geometry());
     QWidget::closeEvent(event);
-}
-
-bool MonitorWindow::savePicked(const QString &caption, const QString &name, const QString &filter,
-    bool (MonitorWindow::*save)(const QString &, QString *))
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = m_askSavePath(this, caption, QDir(folder).filePath(name), filter);
-    return !path.isEmpty() && (this->*save)(path, nullptr);
-}
-
-bool MonitorWindow::exportChart()
-{
-    return savePicked(monitortexts::savePngTitle, monitortexts::pngName, monitortexts::pngFilter,
-        &MonitorWindow::saveChart);
-}
-
-bool MonitorWindow::exportPoints()
-{
-    return savePicked(monitortexts::saveCsvTitle, monitortexts::csvName, monitortexts::csvFilter,
-        &MonitorWindow::savePoints);
-}
-
-bool MonitorWindow::exportEvents()
-{
-    return savePicked(monitortexts::exportEventsTitle, monitortexts::eventsCsvName,
-        monitortexts::csvFilter, &MonitorWindow::saveEvents);
-}
-
-bool MonitorWindow::saveChart(const QString &path, QString *error)
-{
-    // Encoded first, so the file is written whole or not at all.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!m_chart->grab().save(&buffer, "PNG"))
-        return reportSave(path, QStringLiteral("PNG not written"), error);
-    return saveWhole(path, png, error);
-}
-
-bool MonitorWindow::savePoints(const QString &path, QString *error)
-{
-    return saveWhole(path, runCsv(m_chart->availablePoints()), error);
-}
-
-bool MonitorWindow::saveEvents(const QString &path, QString *error)
-{
-    return saveWhole(path, eventsCsv(m_model.events()), error);
-}
-
-bool MonitorWindow::saveWhole(const QString &path, const QByteArray &bytes, QString *error)
-{
-    WholeFile file;
-    return reportSave(path, file.write(path, bytes) ? QString() : file.errorString(), error);
-}
-
-bool MonitorWindow::reportSave(const QString &path, const QString &why, QString *error)
-{
-    if (error)
-        *error = why;
-    m_note->setText(why.isEmpty()
-            ? monitortexts::saved.arg(QDir::toNativeSeparators(path))
-            : monitortexts::saveFailed.arg(QDir::toNativeSeparators(path), why));
-    return why.isEmpty();
 }
 
 } // namespace uac

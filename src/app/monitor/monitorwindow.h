@@ -89,6 +89,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Qt's own save dialog, the default way to ask.
+    static SavePathAsker fileDialogAsker();
     QWidget *buildChartBox(QWidget *parent);
     QWidget *buildStatistics(QWidget *parent);
     QWidget *buildEvents(QWidget *parent);

@@ -22,7 +22,6 @@ public:
     explicit ReadoutPanel(const RunModel &model, QWidget *parent = nullptr);
 
     void refresh();
-    QColor tint() const { return m_tint; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,97 @@
+// Saving the chart, its points and the events, each through a file dialog.
+#include "app/monitor/monitortexts.h"
+#include "app/monitor/monitorwindow.h"
+#include "app/monitor/stripchart.h"
+#include "stats/runcsv.h"
+#include "stats/runmodel.h"
+#include "util/wholefile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QStandardPaths>
+
+namespace uac {
+
+namespace {
+
+QString askWithFileDialog(
+    QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
+{
+    // Qt's own dialog rather than the desktop's: the same on every desktop, and tests can
+    // drive it.
+    return QFileDialog::getSaveFileName(
+        parent, caption, suggested, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+} // namespace
+
+MonitorWindow::SavePathAsker MonitorWindow::fileDialogAsker()
+{
+    return askWithFileDialog;
+}
+
+bool MonitorWindow::savePicked(const QString &caption, const QString &name, const QString &filter,
+    bool (MonitorWindow::*save)(const QString &, QString *))
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = m_askSavePath(this, caption, QDir(folder).filePath(name), filter);
+    return !path.isEmpty() && (this->*save)(path, nullptr);
+}
+
+bool MonitorWindow::exportChart()
+{
+    return savePicked(monitortexts::savePngTitle, monitortexts::pngName, monitortexts::pngFilter,
+        &MonitorWindow::saveChart);
+}
+
+bool MonitorWindow::exportPoints()
+{
+    return savePicked(monitortexts::saveCsvTitle, monitortexts::csvName, monitortexts::csvFilter,
+        &MonitorWindow::savePoints);
+}
+
+bool MonitorWindow::exportEvents()
+{
+    return savePicked(monitortexts::exportEventsTitle, monitortexts::eventsCsvName,
+        monitortexts::csvFilter, &MonitorWindow::saveEvents);
+}
+
+bool MonitorWindow::saveChart(const QString &path, QString *error)
+{
+    // Encoded first, so the file is written whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_chart->grab().save(&buffer, "PNG"))
+        return reportSave(path, QStringLiteral("PNG not written"), error);
+    return saveWhole(path, png, error);
+}
+
+bool MonitorWindow::savePoints(const QString &path, QString *error)
+{
+    return saveWhole(path, runCsv(m_chart->availablePoints()), error);
+}
+
+bool MonitorWindow::saveEvents(const QString &path, QString *error)
+{
+    return saveWhole(path, eventsCsv(m_model.events()), error);
+}
+
+bool MonitorWindow::saveWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    WholeFile file;
+    return reportSave(path, file.write(path, bytes) ? QString() : file.errorString(), error);
+}
+
+bool MonitorWindow::reportSave(const QString &path, const QString &why, QString *error)
+{
+    if (error)
+        *error = why;
+    m_note->setText(why.isEmpty()
+            ? monitortexts::saved.arg(QDir::toNativeSeparators(path))
+            : monitortexts::saveFailed.arg(QDir::toNativeSeparators(path), why));
+    return why.isEmpty();
+}
+} // namespace uac

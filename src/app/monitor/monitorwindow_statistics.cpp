@@ -1,0 +1,147 @@
+// The run statistics of the monitor: a row a figure, in the order of MonitorWindow::Statistic.
+#include "app/monitor/elidedlabel.h"
+#include "app/monitor/focusbox.h"
+#include "app/monitor/monitortexts.h"
+#include "app/monitor/monitorwindow.h"
+#include "stats/runmodel.h"
+#include "stats/shownfigure.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <cmath>
+#include <optional>
+
+namespace uac {
+
+namespace {
+
+constexpr double statisticFontScale = 1.25;
+// A figure too wide for its room is drawn this much smaller at most before it is elided.
+constexpr double leastFigureScale = 0.6;
+
+using Statistic = MonitorWindow::Statistic;
+
+struct StatisticRow
+{
+    const char *key; // the value's object name after "stat-"
+    const QString &label;
+    const QString *tooltip;
+};
+
+// In the order of the enum.
+const StatisticRow statisticRows[] = {
+    { "samples", monitortexts::samples, nullptr },
+    { "passes", monitortexts::passes, nullptr },
+    { "fails", monitortexts::fails, nullptr },
+    { "yield", monitortexts::yield, nullptr },
+    { "mean", monitortexts::mean, nullptr },
+    { "deviation", monitortexts::deviation, &monitortexts::deviationTooltip },
+    { "minimum", monitortexts::minimum, nullptr },
+    { "maximum", monitortexts::maximum, nullptr },
+    { "limit", monitortexts::limit, nullptr },
+    { "cpu", monitortexts::cpu, &monitortexts::cpuTooltip },
+    { "runstarted", monitortexts::runStarted, nullptr },
+};
+static_assert(std::size(statisticRows) == size_t(Statistic::Count));
+
+// A figure as the statistics show it, "—" when there is none.
+ShownFigure figure(const std::optional<double> &value, int decimals, const QString &unit = {})
+{
+    if (!value || !std::isfinite(*value))
+        return { monitortexts::noValue, QString() };
+    ShownFigure shown = shownFigure(*value, decimals);
+    shown.text += unit;
+    if (!shown.whole.isEmpty())
+        shown.whole += unit;
+    return shown;
+}
+} // namespace
+
+QWidget *MonitorWindow::buildStatistics(QWidget *parent)
+{
+    auto *box = new FocusBox(monitortexts::statisticsTitle, parent);
+    box->setObjectName(QStringLiteral("statistics"));
+    auto *grid = new QGridLayout(box);
+    QFont valueFont = font();
+    valueFont.setPointSizeF(valueFont.pointSizeF() * statisticFontScale);
+    valueFont.setBold(true);
+    for (int row = 0; row < int(Statistic::Count); ++row) {
+        const StatisticRow &statistic = statisticRows[row];
+        auto *name = new QLabel(statistic.label, box);
+        auto *value = new ElidedLabel(box);
+        value->setObjectName(QStringLiteral("stat-") + QString::fromLatin1(statistic.key));
+        value->setFont(valueFont);
+        value->setRoomFor(monitortexts::statisticRoom);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setLeastScale(leastFigureScale);
+        // Opaque: a new figure repaints the label alone, not the box behind it.
+        value->setAutoFillBackground(true);
+        if (statistic.tooltip)
+            name->setToolTip(*statistic.tooltip);
+        grid->addWidget(name, row / 2, (row % 2) * 2);
+        grid->addWidget(value, row / 2, (row % 2) * 2 + 1);
+        m_statistics[size_t(row)] = { name, value };
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    // The values are plain labels, not selectable text: a selectable label lays out a whole
+    // document at every change. The table is copied as a whole instead, ready to paste into a
+    // report or a spreadsheet.
+    auto *copy = new QAction(monitortexts::copyStatistics, box);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this,
+        [this] { QGuiApplication::clipboard()->setText(statisticsText()); });
+    box->addAction(copy);
+    box->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return box;
+}
+
+QString MonitorWindow::statisticsText() const
+{
+    QString text;
+    for (const ShownStatistic &statistic : m_statistics)
+        text += statistic.name->text() + u'\t' + statistic.value->text() + u'\n';
+    return text;
+}
+
+void MonitorWindow::showStatistic(Statistic statistic, const QString &text, const QString &whole)
+{
+    ElidedLabel *value = m_statistics[size_t(statistic)].value;
+    value->setText(text);
+    value->setWhole(whole);
+}
+
+void MonitorWindow::refreshStatistics()
+{
+    const RunStatistics &s = m_model.statistics();
+    const auto show = [this](Statistic statistic, const ShownFigure &shown) {
+        showStatistic(statistic, shown.text, shown.whole);
+    };
+    showStatistic(Statistic::Samples, QString::number(s.samples()));
+    showStatistic(Statistic::Passes, QString::number(s.passes()));
+    showStatistic(Statistic::Fails, QString::number(s.fails()));
+    show(Statistic::Yield, figure(s.yieldPercent(), 2, monitortexts::percentUnit));
+    show(Statistic::Mean, figure(s.mean(), 3, monitortexts::microampUnit));
+    show(Statistic::Deviation, figure(s.deviation(), 4, monitortexts::microampUnit));
+    show(Statistic::Minimum, figure(s.minimum(), 3, monitortexts::microampUnit));
+    show(Statistic::Maximum, figure(s.maximum(), 3, monitortexts::microampUnit));
+    ShownFigure limit = figure(s.limit(), 3, monitortexts::microampUnit);
+    if (s.limitChanged()) {
+        limit.text += monitortexts::limitChangedNote;
+        limit.whole = monitortexts::limitChangedTooltip;
+    }
+    show(Statistic::Limit, limit);
+    show(Statistic::Cpu, figure(s.cpu(), 2));
+    // A local time costs a look into the time zone: worked out once a run.
+    if (m_model.runStartedWallMs() != m_runStartedShown) {
+        m_runStartedShown = m_model.runStartedWallMs();
+        showStatistic(Statistic::RunStarted, monitortexts::localTime(m_runStartedShown));
+    }
+}
+
+} // namespace uac
