@@ -7,18 +7,21 @@ cd "$(dirname "$0")/../.."
 
 source tools/scripts/setup.sh
 uac_build uacurrent uacurrent-devsim >/dev/null
-program=build/src/app/uacurrent
 
 # A short home folder, so the log path fits its box in the picture; the monitor's remembered
-# place lives there too, so it opens where it opens for a new user.
+# place lives there too, so it opens where it opens for a new user. The program keeps
+# 5290.ini in its own folder, so it runs as a copy there, never leaving one in the build.
 work=$(mktemp -d /tmp/uacXXXX)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$work/bin"
+program="$work/bin/uacurrent"
 
 # shoot PICTURE SCREEN SECONDS RATE PROGRAM-ARGUMENTS...
 shoot() {
     local picture="$1" screen="$2" seconds="$3" rate="$4"
     shift 4
-    rm -rf "$work/ports" "$work/.config"
+    rm -rf "$work/ports" "$work/.config" "$work/bin/5290.ini"
+    cp -f build/src/app/uacurrent "$program"
     uac_start_simulator "$work/ports" --rate "$rate" --seed 5 >/dev/null
     HOME="$work" XDG_CONFIG_HOME="$work/.config" UACURRENT_PORTS="$work/ports" \
         xvfb-run -a -s "-screen 0 ${screen}x24" \

@@ -48,16 +48,56 @@ uac_build() {
 
 # uac_start_simulator FOLDER [ARGUMENT...]: starts the simulated device on COM1 in the port
 # folder FOLDER, in the background (its process in uac_simulator_pid), and waits until the
-# port is there. The arguments go to the simulator.
+# port is there. The arguments go to the simulator; uac_devsim names another simulator binary.
 uac_start_simulator() {
     local folder="$1"
     shift
     mkdir -p "$folder"
-    build/tools/devsim/uacurrent-devsim --dir "$folder" --port COM1 "$@" &
+    "${uac_devsim:-build/tools/devsim/uacurrent-devsim}" --dir "$folder" --port COM1 "$@" &
     uac_simulator_pid=$!
     local _
     for _ in $(seq 50); do
         [ -e "$folder/COM1" ] && return 0
         sleep 0.1
     done
+}
+
+# uac_run_demo PROGRAM DEMO_DIR [ARGUMENT...]: runs a copy of PROGRAM with its monitor beside a
+# simulated device, all kept in DEMO_DIR so the operator's log and settings are never touched:
+# a home of its own (the default log, the settings folder, monitor.conf, the journal, rescue
+# files) and a copy of the program, whose folder is where it keeps 5290.ini. The arguments go
+# to the program; the simulator stops when it ends.
+uac_run_demo() {
+    local program="$1" demo_dir="$2"
+    shift 2
+    mkdir -p "$demo_dir/home" "$demo_dir/bin"
+    cp -f "$program" "$demo_dir/bin/uacurrent"
+    # The display's key stays where the desktop put it.
+    if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-}/.Xauthority" ]; then
+        export XAUTHORITY="$HOME/.Xauthority"
+    fi
+    export HOME="$demo_dir/home" XDG_CONFIG_HOME="$demo_dir/home/.config" \
+        XDG_DATA_HOME="$demo_dir/home/.local/share"
+
+    # The log path the demo starts with: the one its last closing saved, else the default.
+    local log="$HOME/CurrentData" settings
+    for settings in "$demo_dir/bin/5290.ini" "$XDG_CONFIG_HOME/uacurrent/5290.ini"; do
+        if [ -s "$settings" ]; then
+            log=$(head -n 1 "$settings" | tr -d '\r')
+            break
+        fi
+    done
+
+    # The simulated device: COM1 in a port folder of its own, streaming measurements. The
+    # program sees that folder only, so no real serial device is touched.
+    local ports="$demo_dir/ports"
+    uac_start_simulator "$ports" --rate 5
+    trap 'kill "$uac_simulator_pid" 2>/dev/null || true' EXIT
+    echo "Simulated device on COM1 ($ports/COM1). Choose COM1 in the port list."
+    echo "The demo logs to ${log:-$HOME/CurrentData}.csv; its settings and files stay in $demo_dir."
+    local status=0
+    UACURRENT_PORTS="$ports" "$demo_dir/bin/uacurrent" --monitor "$@" || status=$?
+    kill "$uac_simulator_pid" 2>/dev/null || true
+    wait "$uac_simulator_pid" 2>/dev/null || true
+    return "$status"
 }
