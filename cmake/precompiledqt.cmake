@@ -8,7 +8,8 @@ set(uac_pch_widgets ${uac_pch_core} <QComboBox> <QKeyEvent> <QLabel> <QLineEdit>
     <QPushButton> <QWidget>)
 
 target_precompile_headers(uac_util PRIVATE ${uac_pch_core})
-foreach(target uac_responses uac_stats uac_link uac_settings uac_devsim_core uacurrent-devsim)
+foreach(target uac_responses uac_stats uac_link uac_settings uac_journal uac_devsim_core
+        uacurrent-devsim)
     target_precompile_headers(${target} REUSE_FROM uac_util)
 endforeach()
 target_precompile_headers(uac_layout PRIVATE ${uac_pch_widgets})

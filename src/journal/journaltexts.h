@@ -24,6 +24,11 @@ inline const QString kindPortOpened = QStringLiteral("port opened");
 inline const QString kindPortClosed = QStringLiteral("port closed");
 inline const QString kindPortLost = QStringLiteral("port lost");
 inline const QString kindCommandSent = QStringLiteral("command sent");
+inline const QString kindLimitEntered = QStringLiteral("limit entered");
+inline const QString kindLimitRead = QStringLiteral("limit read");
+inline const QString kindLimitSent = QStringLiteral("limit sent");
+inline const QString kindLimitEcho = QStringLiteral("limit echo");
+inline const QString kindRefused = QStringLiteral("refused");
 inline const QString kindJournal = QStringLiteral("journal");
 
 inline const QString pass = QStringLiteral("PASS");

@@ -5,6 +5,7 @@
 #include "journal/journalinbox.h"
 #include "journal/journaltexts.h"
 #include "journal/utcstamp.h"
+#include "util/numbers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,8 @@ namespace {
 const QString &kindText(RunEvent::Kind kind)
 {
     switch (kind) {
+    case RunEvent::Kind::Status:
+        return journaltexts::kindStatus;
     case RunEvent::Kind::PortOpened:
         return journaltexts::kindPortOpened;
     case RunEvent::Kind::PortClosed:
@@ -28,10 +31,32 @@ const QString &kindText(RunEvent::Kind kind)
         return journaltexts::kindPortLost;
     case RunEvent::Kind::CommandSent:
         return journaltexts::kindCommandSent;
-    case RunEvent::Kind::Status:
-        break;
+    case RunEvent::Kind::LimitEntered:
+        return journaltexts::kindLimitEntered;
+    case RunEvent::Kind::LimitRead:
+        return journaltexts::kindLimitRead;
+    case RunEvent::Kind::LimitSent:
+        return journaltexts::kindLimitSent;
+    case RunEvent::Kind::LimitEcho:
+        return journaltexts::kindLimitEcho;
+    case RunEvent::Kind::Refused:
+        return journaltexts::kindRefused;
     }
     return journaltexts::kindStatus;
+}
+
+// A limit's event carries its value, not a text: the row keeps the value as the limit box
+// shows it, so the run's limit can be followed through every change.
+QString eventText(const RunEvent &event)
+{
+    switch (event.kind) {
+    case RunEvent::Kind::LimitEntered:
+    case RunEvent::Kind::LimitRead:
+    case RunEvent::Kind::LimitSent:
+        return formatFixed3(event.limit);
+    default:
+        return event.text;
+    }
 }
 
 } // namespace
@@ -265,7 +290,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         const UtcStamp wall = utcStamp(event->wallMs);
         insert.bind(2, wall);
         insert.bind(3, kindText(event->kind));
-        insert.bind(4, event->text);
+        insert.bind(4, eventText(*event));
         if (!insert.run())
             return false;
         // A run that began without a port is the run of the first port opened in it.

@@ -40,8 +40,9 @@ void measure(Journal &journal, int count, qint64 wallMs)
         journal.record(measurement(i, double(i), wallMs + i));
 }
 
-
 } // namespace
+
+Q_DECLARE_METATYPE(uac::RunEvent)
 
 class TestJournal : public QObject
 {
@@ -93,6 +94,57 @@ private slots:
         QFETCH(QByteArray, stored);
         const UtcStamp stamp = utcStamp(ms);
         QCOMPARE(QByteArray(stamp.data(), qsizetype(stamp.size())), stored);
+    }
+
+    // Each kind of event is kept apart; a limit's is kept with its value as the box shows it.
+    void eventsKeepTheirKindAndValue_data()
+    {
+        QTest::addColumn<RunEvent>("event");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        const auto limit = [](RunEvent::Kind kind, double value) {
+            return RunEvent { kind, QString(), 0, 1000, value };
+        };
+        const auto said = [](RunEvent::Kind kind, const QString &text) {
+            return RunEvent { kind, text, 0, 1000, 0.0 };
+        };
+        QTest::newRow("limit entered")
+            << limit(RunEvent::Kind::LimitEntered, 30.0) << QStringLiteral("limit entered")
+            << QStringLiteral("30.000");
+        QTest::newRow("limit read") << limit(RunEvent::Kind::LimitRead, 35.5)
+                                    << QStringLiteral("limit read") << QStringLiteral("35.500");
+        QTest::newRow("limit sent")
+            << limit(RunEvent::Kind::LimitSent, 9999999.0) << QStringLiteral("limit sent")
+            << QStringLiteral("9999999.000");
+        QTest::newRow("echo") << said(RunEvent::Kind::LimitEcho, QStringLiteral("echo 30.001"))
+                              << QStringLiteral("limit echo") << QStringLiteral("echo 30.001");
+        QTest::newRow("refused") << said(
+            RunEvent::Kind::Refused, QStringLiteral("Set Limit not sent"))
+                                 << QStringLiteral("refused")
+                                 << QStringLiteral("Set Limit not sent");
+        QTest::newRow("port opened") << said(RunEvent::Kind::PortOpened, QStringLiteral("COM1"))
+                                     << QStringLiteral("port opened") << QStringLiteral("COM1");
+        QTest::newRow("status") << said(RunEvent::Kind::Status, QStringLiteral("Limit sent ok"))
+                                << QStringLiteral("status") << QStringLiteral("Limit sent ok");
+    }
+
+    void eventsKeepTheirKindAndValue()
+    {
+        QFETCH(RunEvent, event);
+        {
+            Journal journal(options());
+            journal.startRun(runAt(1000));
+            journal.event(event);
+            QCOMPARE(journal.close(), QString());
+        }
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = reader.runs();
+        QCOMPARE(runs.size(), size_t(1));
+        const std::vector<JournalEvent> events = reader.events(runs[0].id);
+        QCOMPARE(events.size(), size_t(1));
+        QTEST(events[0].kind, "kind");
+        QTEST(events[0].text, "text");
     }
 
     // Another program holds the file: what comes meanwhile waits in memory up to the bound,
