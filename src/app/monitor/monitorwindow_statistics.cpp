@@ -140,7 +140,7 @@ void MonitorWindow::refreshStatistics()
     // A local time costs a look into the time zone: worked out once a run.
     if (m_model.runStartedWallMs() != m_runStartedShown) {
         m_runStartedShown = m_model.runStartedWallMs();
-        showStatistic(Statistic::RunStarted, monitortexts::localTime(m_runStartedShown));
+        showStatistic(Statistic::RunStarted, monitortexts::localDateTime(m_runStartedShown));
     }
 }
 
