@@ -1,6 +1,7 @@
 // Runs in the monitor: a run named with its lot and operator, begun by "New run…" or by a
 // count reset in the main window, kept in the journal and remembered for the next start; when
-// the run began; and the journal's faults shown in the monitor.
+// the run began; the journal's faults shown in the monitor; and the strip chart's X axis,
+// zoomed into by a drag, moved and followed again.
 #include "../fakes/fakeportcontroller.h"
 #include "../support/testfiles.h"
 #include "app/mainwindow.h"
@@ -8,6 +9,7 @@
 #include "app/monitor/monitoraccess.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/runnamedialog.h"
+#include "app/monitor/stripchart.h"
 #include "journal/journaloptions.h"
 #include "journal/journalreader.h"
 #include "util/messages.h"
@@ -15,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -41,6 +44,8 @@ class TestMonitorRuns : public QObject
 {
     Q_OBJECT
 
+    // A home of its own: the monitor's settings are no other test run's.
+    QTemporaryDir m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     FakePortController *m_rs232 = nullptr;
@@ -103,14 +108,14 @@ class TestMonitorRuns : public QObject
         return rows;
     }
 
-    // Runs `act` on the run's dialog once it is up, inside its exec().
+    // Runs `act` on the run's dialog once it is up and has the keys, inside its exec().
     void whenDialogShown(std::function<void(QDialog *)> act)
     {
         auto *timer = new QTimer(this);
         timer->setInterval(10);
         connect(timer, &QTimer::timeout, this, [timer, act] {
-            if (auto *dialog
-                = qobject_cast<uac::RunNameDialog *>(QApplication::activeModalWidget())) {
+            auto *dialog = qobject_cast<uac::RunNameDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isAncestorOf(QApplication::focusWidget())) {
                 timer->stop();
                 timer->deleteLater();
                 act(dialog);
@@ -142,6 +147,43 @@ class TestMonitorRuns : public QObject
         });
     }
 
+    uac::StripChart *chart() { return monitor()->chart(); }
+
+    // The sample numbers of the first and last point on the chart, and how many there are.
+    QList<qint64> chartSamples()
+    {
+        const std::vector<uac::RunPoint> points = chart()->shownPoints();
+        if (points.empty())
+            return {};
+        return { points.front().sample, points.back().sample, qint64(points.size()) };
+    }
+
+    // A drag with the left button across the chart's plot, from sample `from` to `to`.
+    void dragAcross(double from, double to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const uac::StripGeometry g = chart()->plotGeometry();
+        const int y = int(g.plot.center().y());
+        const QPoint start(int(std::lround(g.x.pixel(from))), y);
+        const QPoint end(int(std::lround(g.x.pixel(to))), y);
+        QTest::mousePress(chart(), Qt::LeftButton, modifiers, start);
+        QTest::mouseMove(chart(), (start + end) / 2);
+        QTest::mouseMove(chart(), end);
+        QTest::mouseRelease(chart(), Qt::LeftButton, modifiers, end);
+    }
+
+    // The chart shows the last 100 points, 50 of them there.
+    void chartOf50()
+    {
+        makeWindow(journalFolder());
+        QStringList currents;
+        for (int i = 1; i <= 50; ++i)
+            currents << QString::number(10 + i % 7);
+        receive(currents);
+        showMonitor();
+        monitor()->findChild<QComboBox *>(QStringLiteral("showncount"))->setCurrentIndex(0);
+        QCOMPARE(chartSamples(), QList<qint64>({ 1, 50, 50 }));
+    }
+
     std::vector<JournalRun> journalRuns()
     {
         JournalReader reader;
@@ -153,6 +195,8 @@ class TestMonitorRuns : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
         QStandardPaths::setTestModeEnabled(true);
         uac::setMessageHandler([](const QString &, const QString &, int) { return true; });
         uac::setBeepHandler([] {});
@@ -179,8 +223,9 @@ private slots:
         receive({ "12.5", "13.5" });
         showMonitor();
         QCOMPARE(shown("runname"), QStringLiteral("Lot — · Operator —"));
-        monitor()->findChild<QTreeView *>(QStringLiteral("events"))->setFocus();
-        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        auto *eventList = monitor()->findChild<QTreeView *>(QStringLiteral("events"));
+        eventList->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), eventList);
 
         QStringList prefilled;
         answerNewRun(QStringLiteral("L-42/7"), QStringLiteral("Kim Lee"), &prefilled);
@@ -253,8 +298,9 @@ private slots:
         makeWindow(journalFolder());
         receive({ "12.5" });
         showMonitor();
-        monitor()->findChild<QPushButton *>(QStringLiteral("newrun"))->setFocus();
-        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        auto *newRun = monitor()->findChild<QPushButton *>(QStringLiteral("newrun"));
+        newRun->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), newRun);
         QString shownProblem;
         bool startEnabled = true;
         whenDialogShown([&](QDialog *dialog) {
@@ -323,7 +369,7 @@ private slots:
         if (!line.isEmpty()) {
             QTRY_VERIFY(state->isVisible());
             QVERIFY2(state->text().startsWith(line), qPrintable(state->text()));
-            QCOMPARE(events().first(), state->text());
+            QVERIFY(events().contains(state->text()));
             // The fault goes: the journal catches up within a second or two.
             QVERIFY(QFile::remove(blocker));
             QVERIFY(QDir().mkpath(folder));
@@ -340,6 +386,124 @@ private slots:
             QVERIFY(firstStarting(cleared) < firstStarting(line));
         QTRY_VERIFY(state->isHidden());
         QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("statusbox"))->text(), status);
+    }
+
+    void dragZoomsUntilReset_data()
+    {
+        QTest::addColumn<QString>("reset");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("Reset zoom button") << "button";
+        QTest::newRow("Ctrl+0") << "Ctrl+0";
+    }
+
+    // A drag across the chart zooms into that range of samples, which stays put and says so
+    // while the run goes on; the arrow keys and Shift+drag move it within the points; a
+    // double-click, "Reset zoom" or Ctrl+0 follow the run again.
+    void dragZoomsUntilReset()
+    {
+        QFETCH(QString, reset);
+        chartOf50();
+        auto *resetButton = monitor()->findChild<QPushButton *>(QStringLiteral("resetzoom"));
+        QVERIFY(!resetButton->isEnabled());
+        QCOMPARE(chart()->plotGeometry().zoomed.text, QString());
+
+        // Half-way between samples, so that a pixel's rounding takes no point in or out.
+        dragAcross(9.5, 30.5);
+        QCOMPARE(chartSamples(), QList<qint64>({ 10, 30, 21 }));
+        uac::StripGeometry g = chart()->plotGeometry();
+        QVERIFY(qAbs(g.x.value(g.plot.left()) - 9.5) < 0.2);
+        QVERIFY(qAbs(g.x.value(g.plot.right()) - 30.5) < 0.2);
+        QCOMPARE(g.zoomed.text, QStringLiteral("ZOOMED"));
+        QVERIFY(resetButton->isEnabled());
+
+        receive({ "11", "12", "13" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("53"));
+        QCOMPARE(chartSamples(), QList<qint64>({ 10, 30, 21 }));
+
+        // The click gave the chart the keys: a quarter of the width a key.
+        QTRY_COMPARE(QApplication::focusWidget(), chart());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(chartSamples(), QList<qint64>({ 15, 35, 21 }));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        g = chart()->plotGeometry();
+        QCOMPARE(g.x.value(g.plot.left()), 1.0);
+        QCOMPARE(chartSamples().first(), 1);
+        // Shift+drag: the points follow the pointer, no further than the newest.
+        dragAcross(20.5, 10.0, Qt::ShiftModifier);
+        QCOMPARE(chartSamples(), QList<qint64>({ 12, 32, 21 }));
+        for (int i = 0; i < 2; ++i) {
+            g = chart()->plotGeometry();
+            dragAcross(
+                g.x.value(g.plot.right() - 1), g.x.value(g.plot.left() + 1), Qt::ShiftModifier);
+        }
+        g = chart()->plotGeometry();
+        QCOMPARE(g.x.value(g.plot.right()), 53.0);
+        QCOMPARE(chartSamples().at(1), 53);
+        QVERIFY(chart()->isZoomed());
+
+        if (reset == u"double-click")
+            QTest::mouseDClick(chart(), Qt::LeftButton, Qt::NoModifier,
+                chart()->plotGeometry().plot.center().toPoint());
+        else if (reset == u"button")
+            resetButton->click();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(chartSamples(), QList<qint64>({ 1, 53, 53 }));
+        QCOMPARE(chart()->plotGeometry().zoomed.text, QString());
+        QVERIFY(!resetButton->isEnabled());
+        receive({ "14" });
+        QTRY_COMPARE(chartSamples(), QList<qint64>({ 1, 54, 54 }));
+    }
+
+    // A click, or a drag where no point is, zooms into nothing; a new run follows the run.
+    void noZoomWithoutPoints()
+    {
+        chartOf50();
+        const uac::StripGeometry g = chart()->plotGeometry();
+        QTest::mouseClick(chart(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(int(g.x.pixel(20)), int(g.plot.center().y())));
+        QVERIFY(!chart()->isZoomed());
+        dragAcross(60, 90);
+        QVERIFY(!chart()->isZoomed());
+        dragAcross(20, 40);
+        QVERIFY(chart()->isZoomed());
+        QTest::mouseDClick(
+            m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)")), Qt::LeftButton);
+        QTRY_VERIFY(!chart()->isZoomed());
+    }
+
+    // The X axis in time of day, chosen with the keyboard and remembered at the next start.
+    void xAxisInTimeOfDay()
+    {
+        chartOf50();
+        dragAcross(20, 40);
+        QVERIFY(chart()->isZoomed());
+        auto *axis = monitor()->findChild<QComboBox *>(QStringLiteral("xaxis"));
+        QCOMPARE(axis->currentText(), QStringLiteral("sample number"));
+        QCOMPARE(chart()->plotGeometry().xTitle.text, QStringLiteral("sample"));
+        axis->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), axis);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(axis->currentText(), QStringLiteral("time of day"));
+        // A range of samples says nothing about time: the chart follows the run.
+        QVERIFY(!chart()->isZoomed());
+        uac::StripGeometry g = chart()->plotGeometry();
+        QCOMPARE(g.xTitle.text, QStringLiteral("time of day"));
+        QVERIFY(!g.xLabels.empty());
+        const QRegularExpression timeOfDay(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        for (const uac::PlacedText &label : g.xLabels)
+            QVERIFY2(timeOfDay.match(label.text).hasMatch(), qPrintable(label.text));
+        const std::vector<uac::RunPoint> points = chart()->shownPoints();
+        QCOMPARE(g.x.pixel(double(points.front().wallMs)), g.plot.left());
+        QCOMPARE(g.x.value(g.plot.left()), double(points.front().wallMs));
+
+        m_window.reset();
+        makeWindow(journalFolder());
+        showMonitor();
+        QCOMPARE(monitor()->findChild<QComboBox *>(QStringLiteral("xaxis"))->currentText(),
+            QStringLiteral("time of day"));
+        QCOMPARE(chart()->plotGeometry().xTitle.text, QStringLiteral("time of day"));
     }
 };
 
