@@ -10,6 +10,7 @@
 #include "stats/shownfigure.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>

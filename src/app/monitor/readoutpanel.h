@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <optional>
 
+class QPushButton;
+
 namespace uac {
 
 class BigText;
