@@ -82,7 +82,11 @@ QWidget *MonitorWindow::buildStatistics(QWidget *parent)
         if (statistic.tooltip)
             name->setToolTip(*statistic.tooltip);
         grid->addWidget(name, row / 2, (row % 2) * 2);
-        grid->addWidget(value, row / 2, (row % 2) * 2 + 1);
+        // The last, alone in its row, is a date and time: it takes the row's room.
+        const bool alone = row == int(Statistic::Count) - 1 && row % 2 == 0;
+        if (alone)
+            value->setRoomFor(monitortexts::localDateTime(0));
+        grid->addWidget(value, row / 2, (row % 2) * 2 + 1, 1, alone ? 3 : 1);
         m_statistics[size_t(row)] = { name, value };
     }
     grid->setColumnStretch(1, 1);
