@@ -17,13 +17,15 @@ void sayOnStderr(const QString &text)
 
 } // namespace
 
-JournalAccess::JournalAccess(MeasurementStream &stream, const JournalOptions &options)
+JournalAccess::JournalAccess(
+    MeasurementStream &stream, const JournalOptions &options, const RunName &name)
     : m_stream(stream)
     , m_journal(options)
     , m_recorder(m_journal)
 {
     QObject::connect(&m_journal, &Journal::stateChanged, &m_journal,
         [](bool, const QString &reason) { sayOnStderr(reason); });
+    m_recorder.setRunName(name);
     m_recorder.startRun();
     m_stream.subscribe(&m_recorder);
 }

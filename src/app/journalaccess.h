@@ -14,7 +14,9 @@ class MeasurementStream;
 class JournalAccess
 {
 public:
-    JournalAccess(MeasurementStream &stream, const JournalOptions &options);
+    // The first run, begun at once, carries `name`.
+    JournalAccess(
+        MeasurementStream &stream, const JournalOptions &options, const RunName &name = {});
     ~JournalAccess();
     JournalAccess(const JournalAccess &) = delete;
     JournalAccess &operator=(const JournalAccess &) = delete;
@@ -24,6 +26,8 @@ public:
     void closing(bool bySignal);
 
     Journal &journal() { return m_journal; }
+    // The lot and operator of the runs begun from now on.
+    void setRunName(const RunName &name) { m_recorder.setRunName(name); }
 
 private:
     MeasurementStream &m_stream;

@@ -64,6 +64,8 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     m_monitor = std::make_unique<MonitorAccess>(*this, m_stream,
         std::vector<QLineEdit *> {
             m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2] });
+    // "New run…" in the monitor resets the counts as a double-click on Samples does.
+    connect(m_monitor.get(), &MonitorAccess::countsResetAsked, this, [this] { resetCounts(0); });
     // The limit the window starts with, so the first change has a value to change from.
     m_stream.publishLimit(RunEvent::Kind::LimitEntered, numericValue(tlimit()));
 }
@@ -72,7 +74,11 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::startJournal(const JournalOptions &options)
 {
-    m_journal = std::make_unique<JournalAccess>(m_stream, options);
+    m_journal = std::make_unique<JournalAccess>(m_stream, options, m_monitor->runName());
+    connect(m_monitor.get(), &MonitorAccess::runNamed, this,
+        [this](const RunName &name) { m_journal->setRunName(name); });
+    connect(&m_journal->journal(), &Journal::stateChanged, m_monitor.get(),
+        &MonitorAccess::journalStateChanged);
 }
 
 void MainWindow::buildControls()

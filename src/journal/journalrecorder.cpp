@@ -18,8 +18,8 @@ void JournalRecorder::startRun()
 {
     m_statistics.clear();
     m_running = true;
-    m_journal.startRun(RunStart { QString(), QString(), QSysInfo::machineHostName(), m_port,
-        versiontext(), MeasurementStream::wallNow() });
+    m_journal.startRun(RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(),
+        m_port, versiontext(), MeasurementStream::wallNow() });
 }
 
 void JournalRecorder::endRun(const QString &reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "responses/measurementstream.h"
+#include "stats/runname.h"
 #include "stats/runstatistics.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ class JournalRecorder : public MeasurementObserver
 public:
     explicit JournalRecorder(Journal &journal);
 
+    // The lot and operator of the runs begun from now on, until changed.
+    void setRunName(const RunName &name) { m_name = name; }
     // Begins a run: at start-up, and after each count reset.
     void startRun();
     // Ends the run going on, if any, for `reason`.
@@ -30,6 +33,7 @@ public:
 private:
     Journal &m_journal;
     RunStatistics m_statistics;
+    RunName m_name;
     QString m_port; // the port open now, empty for none
     bool m_running = false;
 };

@@ -19,6 +19,7 @@ struct RunEventEntry
         LimitChanged, // the limit in effect changed
         Answer, // the controller answered a command
         Refused, // a command was not sent
+        Journal, // the journal could no longer be written, could again, or was replaced
     };
     Kind kind = Kind::Status;
     QString text; // as the list shows it

@@ -116,6 +116,23 @@ void RunModel::happened(const RunEvent &event)
     }
 }
 
+void RunModel::setRunName(const RunName &name)
+{
+    if (name == m_runName)
+        return;
+    m_runName = name;
+    ++m_version;
+}
+
+void RunModel::journalState(bool ok, const QString &reason, qint64 wallMs)
+{
+    if (ok)
+        m_journalFault.reset();
+    else
+        m_journalFault = reason;
+    addEvent(RunEventEntry::Kind::Journal, reason, wallMs);
+}
+
 void RunModel::limitIs(double limit, const QString &cause, qint64 wallMs)
 {
     if (m_limit && !sameLimit(*m_limit, limit))

@@ -4,6 +4,7 @@
 #include "stats/runevents.h"
 #include "stats/runhistogram.h"
 #include "stats/runhistory.h"
+#include "stats/runname.h"
 #include "stats/runstatistics.h"
 
 #include <QString>
@@ -56,6 +57,15 @@ public:
     // When the run began: the first event seen or the last count reset.
     qint64 runStartedWallMs() const { return m_runStartedWallMs; }
 
+    // The run's lot and operator: they carry over to the next run until changed.
+    void setRunName(const RunName &name);
+    const RunName &runName() const { return m_runName; }
+    // The journal's state as it reports it: not ok with the reason while it cannot be written,
+    // ok when it can again or was replaced, with what happened. Each change is an event.
+    void journalState(bool ok, const QString &reason, qint64 wallMs);
+    // Why the journal cannot be written now; none while it can.
+    const std::optional<QString> &journalFault() const { return m_journalFault; }
+
     // Grows with every change; a view that remembers it knows whether to redraw.
     quint64 version() const { return m_version; }
     // Grows with every change of the event list only.
@@ -80,6 +90,8 @@ private:
     std::optional<double> m_limitRead; // a reported limit, until its status text follows
     QString m_refusal; // a refusal, until the status text that may repeat it
     std::optional<RunAnswer> m_lastAnswer;
+    RunName m_runName;
+    std::optional<QString> m_journalFault;
     quint64 m_version = 0;
     quint64 m_eventsVersion = 0;
 };

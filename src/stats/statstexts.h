@@ -6,6 +6,11 @@
 namespace uac::statstexts {
 
 inline const QString newRun = QStringLiteral("Counts reset: a new run begins");
+// Why a lot or an operator was refused, after its name. %1 the character's code.
+inline const QString runNameUnprintable
+    = QStringLiteral("holds a character that cannot be printed (%1)");
+// %1 the most characters, %2 how many were given.
+inline const QString runNameTooLong = QStringLiteral("is longer than %1 characters (%2)");
 // Ends a field cut to the length the monitor keeps.
 inline const QString cutMark = QStringLiteral("…");
 // %1 the port.
@@ -37,6 +42,11 @@ inline const QString chartFail = QStringLiteral("fail");
 inline const QString chartLimit = QStringLiteral("limit");
 inline const QString chartUnreadable = QStringLiteral("unreadable");
 inline const QString chartPaused = QStringLiteral("PAUSED");
+// The chart keeps a range the operator chose instead of following the run.
+inline const QString chartZoomed = QStringLiteral("ZOOMED");
+inline const QString chartTimeAxis = QStringLiteral("time of day");
+// A time of day on the chart's X axis, local.
+inline const QString chartTimeFormat = QStringLiteral("HH:mm:ss");
 // %1 the bound: the bars of everything below and above the bulk of the run.
 inline const QString histogramBelow = QStringLiteral("< %1");
 inline const QString histogramAbove = QStringLiteral("> %1");

@@ -1,6 +1,7 @@
 #include "stats/stripgeometry.h"
 
 #include "stats/statstexts.h"
+#include "stats/timeticks.h"
 #include "util/numbers.h"
 
 #include <algorithm>
@@ -60,13 +61,10 @@ LimitMark limitMark(const LimitStep &step, const StripData &data, const StripGeo
 {
     LimitMark mark;
     mark.limit = step.limit;
-    // Each step begins and ends half-way between samples; the first and last reach the frame.
-    const double left = step.firstSample <= data.firstSample
-        ? g.plot.left()
-        : g.x.pixel(double(step.firstSample) - 0.5);
-    const double right = step.lastSample >= data.firstSample + data.span - 1
-        ? g.plot.right()
-        : g.x.pixel(double(step.lastSample) + 0.5);
+    // Each step begins and ends half-way between points; one beyond the axis's end reaches the
+    // frame there (the scale puts it at the end).
+    const double left = g.x.pixel(step.firstX - data.halfGap);
+    const double right = g.x.pixel(step.lastX + data.halfGap);
     const bool above = g.y.isAbove(step.limit);
     if (!above && !g.y.isBelow(step.limit)) {
         const double y = g.y.pixel(step.limit);
@@ -92,9 +90,9 @@ LimitMark limitMark(const LimitStep &step, const StripData &data, const StripGeo
 
 } // namespace
 
-QPointF StripGeometry::unreadableAt(qint64 sample) const
+QPointF StripGeometry::unreadableAt(double at) const
 {
-    return { x.pixel(double(sample)), band.center().y() };
+    return { x.pixel(at), band.center().y() };
 }
 
 StripGeometry stripGeometry(const StripData &data, QSizeF size, const TextMeasure &text)
@@ -102,15 +100,19 @@ StripGeometry stripGeometry(const StripData &data, QSizeF size, const TextMeasur
     StripGeometry g;
     const double line = text.lineHeight;
     g.yTicks = valueTicks(data);
-    const double xLow = double(data.firstSample);
-    const double xHigh = double(data.firstSample + std::max<qint64>(1, data.span - 1));
-    g.xTicks = niceTicks(xLow, xHigh, wantedTicks, 1.0);
+    const bool time = data.unit == XAxisView::Unit::TimeOfDay;
+    const double xLow = data.xLow;
+    const double xHigh = std::max(data.xHigh, data.xLow + (time ? 1.0 : 0.0));
+    g.xTicks
+        = time ? timeTicks(xLow, xHigh, wantedTicks) : niceTicks(xLow, xHigh, wantedTicks, 1.0);
+    const auto xLabel
+        = [&](double value) { return time ? timeOfDayLabel(value) : g.xTicks.label(value); };
 
     double labelColumn = text.width(statstexts::chartUnreadable);
     for (const double value : g.yTicks.values)
         labelColumn = std::max(labelColumn, text.width(g.yTicks.label(value)));
     const double left = edgeGap + labelColumn + labelGap + tickLength;
-    const double right = size.width() - edgeGap - text.width(g.xTicks.label(g.xTicks.high)) / 2.0;
+    const double right = size.width() - edgeGap - text.width(xLabel(g.xTicks.high)) / 2.0;
     g.header = QRectF(edgeGap, edgeGap, size.width() - 2 * edgeGap, line);
     g.band = QRectF(left, g.header.bottom() + rowGap, right - left, line);
     // The top tick's label reaches half a line above the plot: clear of the band's label.
@@ -126,6 +128,10 @@ StripGeometry stripGeometry(const StripData &data, QSizeF size, const TextMeasur
     if (data.paused)
         g.paused = placed(statstexts::chartPaused, g.axisTitle.rect.right() + legendSpacing,
             g.header.top(), text);
+    if (data.zoomed)
+        g.zoomed = placed(statstexts::chartZoomed,
+            (data.paused ? g.paused.rect.right() : g.axisTitle.rect.right()) + legendSpacing,
+            g.header.top(), text);
     g.bandLabel = { statstexts::chartUnreadable, QRectF(edgeGap, g.band.top(), labelColumn, line) };
     for (const double value : g.yTicks.values) {
         const double y = g.y.pixel(value);
@@ -137,13 +143,14 @@ StripGeometry stripGeometry(const StripData &data, QSizeF size, const TextMeasur
         // The axis spans exactly the samples shown: ticks rounded beyond them are left out.
         if (value < xLow - 1e-9 || value > xHigh + 1e-9)
             continue;
-        const QString label = g.xTicks.label(value);
+        const QString label = xLabel(value);
         const double width = text.width(label);
         g.xLabels.push_back(
             { label, QRectF(g.x.pixel(value) - width / 2.0, xLabelTop, width, line) });
     }
-    const double xTitleWidth = text.width(statstexts::chartSampleAxis);
-    g.xTitle = { statstexts::chartSampleAxis,
+    const QString &xTitle = time ? statstexts::chartTimeAxis : statstexts::chartSampleAxis;
+    const double xTitleWidth = text.width(xTitle);
+    g.xTitle = { xTitle,
         QRectF(g.plot.center().x() - xTitleWidth / 2.0, xLabelTop + line, xTitleWidth, line) };
 
     for (const LimitStep &step : data.limits) {

@@ -18,8 +18,8 @@ const QSizeF chartSize(640, 300);
 StripData points(double low, double high, std::vector<uac::LimitStep> limits)
 {
     StripData data;
-    data.firstSample = 1;
-    data.span = 100;
+    data.xLow = 1;
+    data.xHigh = 100;
     data.points = 100;
     data.low = low;
     data.high = high;

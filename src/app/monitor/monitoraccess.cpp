@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <cstdio>
 
 namespace uac {
 
@@ -23,6 +24,19 @@ std::optional<QRect> rememberedPlace()
     return place.isValid() ? std::optional(place) : std::nullopt;
 }
 
+// The lot and operator of the last run, as far as they are still names a run can carry.
+RunName rememberedName()
+{
+    const QSettings settings(monitortexts::settingsOrganisation, monitortexts::settingsApplication);
+    RunNameField lot;
+    RunNameField operatorName;
+    return RunName { lot.check(settings.value(monitortexts::lotKey).toString()) ? lot.text()
+                                                                                : QString(),
+        operatorName.check(settings.value(monitortexts::operatorKey).toString())
+            ? operatorName.text()
+            : QString() };
+}
+
 } // namespace
 
 MonitorAccess::MonitorAccess(
@@ -30,6 +44,7 @@ MonitorAccess::MonitorAccess(
     : m_mainWindow(mainWindow)
     , m_stream(stream)
 {
+    m_model.setRunName(rememberedName());
     m_stream.subscribe(&m_model);
 
     m_openAction = new QAction(monitortexts::openAction, &mainWindow);
@@ -71,6 +86,7 @@ void MonitorAccess::open()
         // Only the main window's closing ends the program.
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->setWindowIcon(m_mainWindow.windowIcon());
+        connect(m_window.get(), &MonitorWindow::newRunAsked, this, &MonitorAccess::startNamedRun);
     }
     if (!m_window->isVisible())
         place();
@@ -80,6 +96,26 @@ void MonitorAccess::open()
         m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void MonitorAccess::startNamedRun(const RunName &name)
+{
+    m_model.setRunName(name);
+    QSettings settings(monitortexts::settingsOrganisation, monitortexts::settingsApplication);
+    settings.setValue(monitortexts::lotKey, name.lot);
+    settings.setValue(monitortexts::operatorKey, name.operatorName);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        std::fprintf(stderr, "uacurrent: %s\n",
+            qPrintable(monitortexts::namesNotKept.arg(settings.fileName())));
+    // Named first, so the run the reset begins carries the new name.
+    emit runNamed(name);
+    emit countsResetAsked();
+}
+
+void MonitorAccess::journalStateChanged(bool ok, const QString &reason)
+{
+    m_model.journalState(ok, reason, MeasurementStream::wallNow());
 }
 
 QMargins MonitorAccess::frameMargins() const

@@ -38,15 +38,28 @@ public:
     QPoint pairedMainPosition() const;
 
     const RunModel &model() const { return m_model; }
+
+    // The lot and operator of the run, remembered in the monitor's settings across starts.
+    const RunName &runName() const { return m_model.runName(); }
+    // The journal's state as it reports it, for the monitor to show.
+    void journalStateChanged(bool ok, const QString &reason);
     // Null until the monitor is first opened.
     MonitorWindow *window() const { return m_window.get(); }
     QAction *openAction() const { return m_openAction; }
+
+signals:
+    // The lot and operator of the runs begun from now on.
+    void runNamed(const RunName &name);
+    // The operator asked for a new run: the counts are to be reset.
+    void countsResetAsked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addToContextMenu(QLineEdit *box);
+    // "New run…" with `name`: kept, then the run ends with a count reset.
+    void startNamedRun(const RunName &name);
     void place();
     // The frame the desktop puts around a window, as the main window shows it.
     QMargins frameMargins() const;

@@ -12,6 +12,10 @@ inline const QString settingsOrganisation = QStringLiteral("uacurrent");
 inline const QString settingsApplication = QStringLiteral("monitor");
 // The monitor's place and size on the screen at its last closing.
 inline const QString placeKey = QStringLiteral("place");
+// The lot and operator of the run, and the chart's X axis ("sample" or "time").
+inline const QString lotKey = QStringLiteral("lot");
+inline const QString operatorKey = QStringLiteral("operator");
+inline const QString xAxisKey = QStringLiteral("xaxis");
 
 // The last measurement.
 inline const QString pass = QStringLiteral("PASS");
@@ -44,6 +48,22 @@ inline const QString answerLine = QStringLiteral("%1 %2");
 inline const QString answerDetail = QStringLiteral(" (%1)");
 inline const QString answerRoom
     = QStringLiteral("Controller reset 00:00:00 (echo 0000.000, sent 0000.000)");
+
+// The run's name and the journal.
+inline const QString newRun = QStringLiteral("New run…");
+inline const QString newRunTitle = QStringLiteral("New run");
+inline const QString newRunNote = QStringLiteral(
+    "The counts are reset, as by a double-click on Samples, and a new run begins with this lot "
+    "and operator. Both may be left empty.");
+inline const QString startRun = QStringLiteral("Start run");
+inline const QString lot = QStringLiteral("Lot");
+inline const QString operatorName = QStringLiteral("Operator");
+// %1 the lot, %2 the operator.
+inline const QString runName = QStringLiteral("Lot %1 · Operator %2");
+// %1 the field, %2 what is wrong with it.
+inline const QString runNameRefused = QStringLiteral("%1 %2");
+inline const QString namesNotKept
+    = QStringLiteral("Lot and operator not remembered for the next start: %1 cannot be written");
 
 // The statistics, in the order shown.
 inline const QString samples = QStringLiteral("Samples");
@@ -106,12 +126,30 @@ inline const QString eventsCsvName = QStringLiteral("monitor-events.csv");
 // %1 how often, %2 the local time of the first.
 inline const QString repeatedEvent = QStringLiteral("×%1 since %2");
 inline const QString timeFormat = QStringLiteral("HH:mm:ss");
+inline const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The chart's X axis and its zoom.
+inline const QString xAxisLabel = QStringLiteral("X axis");
+inline const QString xSamples = QStringLiteral("sample number");
+inline const QString xTimeOfDay = QStringLiteral("time of day");
+inline const QString xSamplesValue = QStringLiteral("sample");
+inline const QString xTimeValue = QStringLiteral("time");
+inline const QString resetZoom = QStringLiteral("Reset zoom");
+inline const QString zoomTooltip = QStringLiteral(
+    "Drag across the chart to zoom into a range; Shift+drag or the arrow keys move it; "
+    "double-click, Reset zoom or Ctrl+0 follow the run again");
 
 // A wall-clock time (milliseconds since the epoch) as the monitor shows it: local, to the
 // second.
 inline QString localTime(qint64 wallMs)
 {
     return QDateTime::fromMSecsSinceEpoch(wallMs).toString(timeFormat);
+}
+
+// The same with its date.
+inline QString localDateTime(qint64 wallMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(wallMs).toString(dateTimeFormat);
 }
 
 } // namespace uac::monitortexts

@@ -89,6 +89,7 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     column->addWidget(eventsBox, eventsStretch);
 
     addKeyboardMenus();
+    addRunControls();
     resize(preferredSize);
     m_timer.setInterval(refreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &MonitorWindow::tick);
@@ -138,6 +139,7 @@ QWidget *MonitorWindow::buildChartBox(QWidget *parent)
     controls->addWidget(new QLabel(monitortexts::showLabel, box));
     controls->addWidget(m_shownCount);
     controls->addWidget(m_pause);
+    addZoomControls(controls, box);
     controls->addStretch();
     auto *exports = new QHBoxLayout;
     exports->addWidget(m_note, 1);
@@ -216,6 +218,9 @@ QString MonitorWindow::eventsText() const
 
 void MonitorWindow::refresh()
 {
+    // A new run has other points: the chart follows it.
+    if (m_model.runStartedWallMs() != m_runStartedShown)
+        m_chart->resetZoom();
     m_shownVersion = m_model.version();
     ++m_refreshes;
     m_readout->refresh();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "stats/runname.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -70,6 +73,10 @@ public:
     bool savePoints(const QString &path, QString *error = nullptr);
     bool saveEvents(const QString &path, QString *error = nullptr);
 
+    // Asks for the next run's lot and operator ("New run…", Ctrl+N) and, when given, asks for
+    // a new run through newRunAsked.
+    void newRun();
+
     // Replaces the save dialog; the default is Qt's own (non-native) file dialog.
     void setSavePathAsker(SavePathAsker asker) { m_askSavePath = std::move(asker); }
 
@@ -83,6 +90,11 @@ public:
     // line, time, tab, event, tab, repetitions.
     QString eventsText() const;
 
+signals:
+    // The operator named the next run: the counts are to be reset as by a double-click on
+    // Samples.
+    void newRunAsked(const RunName &name);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -95,6 +107,9 @@ private:
     QWidget *buildStatistics(QWidget *parent);
     QWidget *buildEvents(QWidget *parent);
     void addKeyboardMenus();
+    void addRunControls();
+    // The X axis's choice and "Reset zoom" (Ctrl+0), in the chart's row of controls.
+    void addZoomControls(QBoxLayout *controls, QWidget *box);
     void refreshStatistics();
     void showStatistic(Statistic statistic, const QString &text, const QString &whole = {});
     void tick();

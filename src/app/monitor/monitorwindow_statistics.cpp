@@ -82,7 +82,11 @@ QWidget *MonitorWindow::buildStatistics(QWidget *parent)
         if (statistic.tooltip)
             name->setToolTip(*statistic.tooltip);
         grid->addWidget(name, row / 2, (row % 2) * 2);
-        grid->addWidget(value, row / 2, (row % 2) * 2 + 1);
+        // The last, alone in its row, is a date and time: it takes the row's room.
+        const bool alone = row == int(Statistic::Count) - 1 && row % 2 == 0;
+        if (alone)
+            value->setRoomFor(monitortexts::localDateTime(0));
+        grid->addWidget(value, row / 2, (row % 2) * 2 + 1, 1, alone ? 3 : 1);
         m_statistics[size_t(row)] = { name, value };
     }
     grid->setColumnStretch(1, 1);
@@ -140,7 +144,7 @@ void MonitorWindow::refreshStatistics()
     // A local time costs a look into the time zone: worked out once a run.
     if (m_model.runStartedWallMs() != m_runStartedShown) {
         m_runStartedShown = m_model.runStartedWallMs();
-        showStatistic(Statistic::RunStarted, monitortexts::localTime(m_runStartedShown));
+        showStatistic(Statistic::RunStarted, monitortexts::localDateTime(m_runStartedShown));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/monitor/readoutpanel.h"
 
+#include "app/enterbutton.h"
 #include "app/monitor/bigtext.h"
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/monitorcolours.h"
@@ -9,6 +10,7 @@
 #include "stats/shownfigure.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -79,6 +81,20 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
 
     m_mark = new VerdictMark(this);
 
+    m_runName = new ElidedLabel(this);
+    m_runName->setObjectName(QStringLiteral("runname"));
+    m_runName->setFont(detail);
+    m_runName->setRoomFor(monitortexts::runName.arg(QString(20, u'0'), QString(20, u'0')));
+    // Return and keypad Enter press it when focused, as in the main window.
+    m_newRun = new EnterButton(monitortexts::newRun, this);
+    m_newRun->setObjectName(QStringLiteral("newrun"));
+    m_newRun->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText));
+    m_journal = new ElidedLabel(this);
+    m_journal->setObjectName(QStringLiteral("journalstate"));
+    m_journal->setFont(answer);
+    m_journal->setRoomFor(monitortexts::answerRoom);
+    m_journal->hide();
+
     auto *verdictColumn = new QVBoxLayout;
     auto *verdictRow = new QHBoxLayout;
     verdictRow->addWidget(m_mark);
@@ -95,9 +111,14 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     auto *answerRow = new QHBoxLayout;
     answerRow->addWidget(answerCaption);
     answerRow->addWidget(m_answer, 1);
+    auto *runRow = new QHBoxLayout;
+    runRow->addWidget(m_runName, 1);
+    runRow->addWidget(m_newRun);
     auto *column = new QVBoxLayout(this);
+    column->addLayout(runRow);
     column->addLayout(valueRow, 1);
     column->addLayout(answerRow);
+    column->addWidget(m_journal);
     refresh();
 }
 
@@ -147,9 +168,26 @@ void ReadoutPanel::showAnswer()
     m_answer->setText(text);
 }
 
+QPushButton *ReadoutPanel::newRunButton() const
+{
+    return m_newRun;
+}
+
+void ReadoutPanel::showRun()
+{
+    const RunName &name = m_model.runName();
+    m_runName->setText(
+        monitortexts::runName.arg(name.lot.isEmpty() ? monitortexts::noValue : name.lot,
+            name.operatorName.isEmpty() ? monitortexts::noValue : name.operatorName));
+    const std::optional<QString> &fault = m_model.journalFault();
+    m_journal->setText(fault.value_or(QString()));
+    m_journal->setVisible(fault.has_value());
+}
+
 void ReadoutPanel::refresh()
 {
     showAnswer();
+    showRun();
     const RunHistory &history = m_model.history();
     const RunModel::PortState port = m_model.portState();
     if (port != RunModel::PortState::Open) {

@@ -5,16 +5,20 @@
 #include <QFrame>
 #include <optional>
 
+class QPushButton;
+
 namespace uac {
 
 class BigText;
+class EnterButton;
 class ElidedLabel;
 class VerdictMark;
 
 // The last measurement, large enough to read across the bench: its current, the verdict as a
 // word and a shape on a tint, and a line of detail; under them the controller's last answer
-// to a command, kept until the next. Without an open port it says so instead of showing a
-// verdict that no longer stands.
+// to a command, kept until the next; the run's lot and operator with the button that begins a
+// new run; and, while the journal cannot be written, why. Without an open port it says so
+// instead of showing a verdict that no longer stands.
 class ReadoutPanel : public QFrame
 {
     Q_OBJECT
@@ -23,12 +27,16 @@ public:
 
     void refresh();
 
+    // "New run…".
+    QPushButton *newRunButton() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void setTint(const QColor &tint);
     void showAnswer();
+    void showRun();
     // `wallMs` as the readout shows it, to the second.
     const QString &shownTime(qint64 wallMs);
 
@@ -37,6 +45,9 @@ private:
     ElidedLabel *m_verdict = nullptr;
     ElidedLabel *m_detail = nullptr;
     ElidedLabel *m_answer = nullptr;
+    ElidedLabel *m_runName = nullptr;
+    EnterButton *m_newRun = nullptr;
+    ElidedLabel *m_journal = nullptr;
     VerdictMark *m_mark = nullptr;
     QColor m_tint;
     std::optional<RunAnswer> m_answerShown;

@@ -7,6 +7,8 @@
 #include "stats/runmodel.h"
 #include "stats/runstatistics.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -24,7 +26,10 @@ constexpr double arrowInset = crossHalf + 2.0;
 constexpr int denseHalfWidth = 1; // a column stroke is three pixels wide
 // Fewer pixels than this a point, and the points of a pixel column are drawn as one stroke.
 constexpr int pixelsPerPoint = 3;
-constexpr double badgePadding = 3.0; // around the PAUSED badge's word
+constexpr double badgePadding = 3.0; // around the PAUSED and ZOOMED badges' words
+// A drag shorter than this is a click, not a range.
+constexpr double leastDragPixels = 5.0;
+constexpr int dragShadeAlpha = 48;
 
 } // namespace
 
@@ -37,6 +42,44 @@ StripChart::StripChart(const RunModel &model, QWidget *parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+    // A click gives it the keys that move a zoomed range.
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(monitortexts::zoomTooltip);
+}
+
+void StripChart::setXUnit(XAxisView::Unit unit)
+{
+    const bool wasZoomed = isZoomed();
+    m_view.setUnit(unit);
+    setZoom(wasZoomed);
+}
+
+void StripChart::resetZoom()
+{
+    const bool wasZoomed = isZoomed();
+    m_view.follow();
+    m_dragFrom.reset();
+    m_panFrom.reset();
+    setZoom(wasZoomed);
+}
+
+void StripChart::setZoom(bool wasZoomed)
+{
+    if (wasZoomed != isZoomed())
+        emit zoomChanged(isZoomed());
+    update();
+}
+
+XRange StripChart::dataRange() const
+{
+    // Nothing to zoom into without a point.
+    XRange range { 1.0, 0.0 };
+    for (qsizetype i = 0; i < availableSize(); ++i) {
+        const double x = xOf(availableAt(i));
+        range
+            = i == 0 ? XRange { x, x } : XRange { std::min(range.low, x), std::max(range.high, x) };
+    }
+    return range;
 }
 
 void StripChart::setShownCount(qsizetype count)
@@ -72,12 +115,49 @@ qsizetype StripChart::firstShown() const
     return std::max<qsizetype>(0, availableSize() - m_shownCount);
 }
 
+StripChart::Shown StripChart::shown() const
+{
+    Shown shown;
+    const qsizetype size = availableSize();
+    shown.first = firstShown();
+    shown.end = size;
+    // Following the run: the newest points. A sample axis spans the count chosen, from the
+    // first of them; a time axis the time they took, two seconds at least.
+    XRange live;
+    if (m_view.unit() == XAxisView::Unit::Sample) {
+        const double first = shown.first < size ? double(availableAt(shown.first).sample) : 1.0;
+        live = { first, first + double(std::max<qsizetype>(1, m_shownCount - 1)) };
+    } else if (shown.first < size) {
+        live = { double(availableAt(shown.first).wallMs), double(availableAt(size - 1).wallMs) };
+        live.high = std::max(live.high, live.low + XAxisView::leastMs);
+    } else {
+        const double now = double(MeasurementStream::wallNow());
+        live = { now - XAxisView::leastMs, now };
+    }
+    const XRange range = m_view.shown(live);
+    shown.xLow = range.low;
+    shown.xHigh = range.high;
+    if (!m_view.isZoomed())
+        return shown;
+    // Zoomed: the points in the range, whichever they are. X grows along the history; a clock
+    // set back may break that for a moment, and points outside the range are never drawn.
+    shown.first = 0;
+    while (shown.first < size && xOf(availableAt(shown.first)) < range.low)
+        ++shown.first;
+    while (shown.end > shown.first && xOf(availableAt(shown.end - 1)) > range.high)
+        --shown.end;
+    return shown;
+}
+
 std::vector<RunPoint> StripChart::shownPoints() const
 {
+    const Shown range = shown();
     std::vector<RunPoint> points;
-    points.reserve(size_t(availableSize() - firstShown()));
-    for (qsizetype i = firstShown(); i < availableSize(); ++i)
-        points.push_back(availableAt(i));
+    points.reserve(size_t(range.end - range.first));
+    for (qsizetype i = range.first; i < range.end; ++i) {
+        if (range.holds(xOf(availableAt(i))))
+            points.push_back(availableAt(i));
+    }
     return points;
 }
 
@@ -86,34 +166,42 @@ std::vector<RunPoint> StripChart::availablePoints() const
     return m_paused ? m_frozen : m_model.history().newestPoints(m_model.history().size());
 }
 
-StripData StripChart::gather() const
+StripData StripChart::gather(const Shown &shown) const
 {
-    StripData data;
-    const qsizetype first = firstShown();
-    const qsizetype size = availableSize();
-    data.span = m_shownCount;
-    data.points = size - first;
-    data.paused = m_paused;
-    if (size > first)
-        data.firstSample = availableAt(first).sample;
-    for (qsizetype i = first; i < size; ++i) {
+    StripData strip;
+    strip.unit = m_view.unit();
+    strip.xLow = shown.xLow;
+    strip.xHigh = shown.xHigh;
+    strip.paused = m_paused;
+    strip.zoomed = m_view.isZoomed();
+    double firstX = 0.0;
+    double lastX = 0.0;
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
         const RunPoint &point = availableAt(i);
+        const double x = xOf(point);
+        if (!shown.holds(x))
+            continue;
+        if (strip.points++ == 0)
+            firstX = x;
+        lastX = x;
         if (point.current && !std::isnan(*point.current)) {
             const double value = *point.current;
-            data.low = data.hasValues() ? std::min(data.low, value) : value;
-            data.high = data.hasValues() ? std::max(data.high, value) : value;
+            strip.low = strip.hasValues() ? std::min(strip.low, value) : value;
+            strip.high = strip.hasValues() ? std::max(strip.high, value) : value;
         }
-        if (data.limits.empty() || !sameLimit(data.limits.back().limit, point.limit))
-            data.limits.push_back({ point.sample, point.sample, point.limit });
+        if (strip.limits.empty() || !sameLimit(strip.limits.back().limit, point.limit))
+            strip.limits.push_back({ x, x, point.limit });
         else
-            data.limits.back().lastSample = point.sample;
+            strip.limits.back().lastX = x;
     }
-    return data;
+    if (strip.unit == XAxisView::Unit::TimeOfDay)
+        strip.halfGap = strip.points > 1 ? (lastX - firstX) / double(2 * (strip.points - 1)) : 0.0;
+    return strip;
 }
 
 StripGeometry StripChart::plotGeometry() const
 {
-    return stripGeometry(gather(), size(), plotpainting::textMeasure(QFontMetricsF(font())));
+    return stripGeometry(gather(shown()), size(), plotpainting::textMeasure(QFontMetricsF(font())));
 }
 
 void StripChart::makeStamps()
@@ -127,19 +215,27 @@ void StripChart::makeStamps()
 
 void StripChart::paintEvent(QPaintEvent *)
 {
-    const StripGeometry g = plotGeometry();
+    const Shown shown = this->shown();
+    const StripGeometry g
+        = stripGeometry(gather(shown), size(), plotpainting::textMeasure(QFontMetricsF(font())));
     if (!g.fits)
         return;
     makeStamps();
     QPainter painter(this);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.0, Qt::DotLine));
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     drawAxes(painter, g);
     drawLegend(painter, g);
     drawPaused(painter, g);
-    if (availableSize() == firstShown()) {
+    drawZoomed(painter, g);
+    drawDrag(painter, g);
+    if (shown.first == shown.end) {
         painter.drawText(g.plot, Qt::AlignCenter, monitortexts::noPoints);
         return;
     }
-    const bool dense = (availableSize() - firstShown()) * pixelsPerPoint > g.plot.width();
+    const bool dense = double(shown.end - shown.first) * pixelsPerPoint > g.plot.width();
     painter.save();
     // Marks at the plot's edge show whole; nothing else reaches beyond it.
     painter.setClipRect(
@@ -148,13 +244,13 @@ void StripChart::paintEvent(QPaintEvent *)
     for (const LimitMark &mark : g.limits)
         plotpainting::drawLimit(painter, mark);
     if (!dense)
-        drawTrend(painter, g);
+        drawTrend(painter, g, shown);
     // Passes first, so a fail is never hidden under a pass.
-    drawPasses(painter, g, dense);
-    drawFails(painter, g, dense);
-    drawOffScale(painter, g, dense);
+    drawPasses(painter, g, shown, dense);
+    drawFails(painter, g, shown, dense);
+    drawOffScale(painter, g, shown, dense);
     painter.restore();
-    drawUnreadable(painter, g, dense);
+    drawUnreadable(painter, g, shown, dense);
 }
 
 void StripChart::drawAxes(QPainter &painter, const StripGeometry &g) const
@@ -197,34 +293,64 @@ void StripChart::drawLegend(QPainter &painter, const StripGeometry &g) const
     painter.restore();
 }
 
-void StripChart::drawPaused(QPainter &painter, const StripGeometry &g) const
+namespace {
+
+// A word on a badge in the chart's header, that tells the view is not the run as it goes.
+void drawBadge(QPainter &painter, const PlacedText &badge, const QFont &font)
 {
-    if (g.paused.text.isEmpty())
+    if (badge.text.isEmpty())
         return;
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(monitorcolours::pausedBadge);
-    painter.drawRect(g.paused.rect.adjusted(-badgePadding, 0, badgePadding, 0));
-    QFont bold = font();
+    painter.drawRect(badge.rect.adjusted(-badgePadding, 0, badgePadding, 0));
+    QFont bold = font;
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(monitorcolours::pausedText);
-    plotpainting::drawText(painter, g.paused, Qt::AlignCenter);
+    plotpainting::drawText(painter, badge, Qt::AlignCenter);
     painter.restore();
 }
 
-void StripChart::drawTrend(QPainter &painter, const StripGeometry &g) const
+} // namespace
+
+void StripChart::drawPaused(QPainter &painter, const StripGeometry &g) const
+{
+    drawBadge(painter, g.paused, font());
+}
+
+void StripChart::drawZoomed(QPainter &painter, const StripGeometry &g) const
+{
+    drawBadge(painter, g.zoomed, font());
+}
+
+void StripChart::drawDrag(QPainter &painter, const StripGeometry &g) const
+{
+    if (!m_dragFrom)
+        return;
+    const double left = std::min(*m_dragFrom, m_dragTo);
+    const double right = std::max(*m_dragFrom, m_dragTo);
+    QColor shade = palette().color(QPalette::Highlight);
+    shade.setAlpha(dragShadeAlpha);
+    painter.fillRect(
+        QRectF(left, g.band.top(), right - left, g.plot.bottom() - g.band.top()), shade);
+}
+
+void StripChart::drawTrend(QPainter &painter, const StripGeometry &g, const Shown &shown) const
 {
     // A thin line through the readable values, broken where one could not be read.
     QPainterPath trend;
     bool open = false;
-    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
         const RunPoint &point = availableAt(i);
         if (!point.current) {
             open = false;
             continue;
         }
-        const QPointF at(g.x.pixel(double(point.sample)), g.y.pixel(*point.current));
+        const double x = xOf(point);
+        if (!shown.holds(x))
+            continue;
+        const QPointF at(g.x.pixel(x), g.y.pixel(*point.current));
         if (open)
             trend.lineTo(at);
         else
@@ -236,14 +362,15 @@ void StripChart::drawTrend(QPainter &painter, const StripGeometry &g) const
     painter.drawPath(trend);
 }
 
-void StripChart::drawPasses(QPainter &painter, const StripGeometry &g, bool dense) const
+void StripChart::drawPasses(
+    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
 {
     if (!dense) {
-        for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+        for (qsizetype i = shown.first; i < shown.end; ++i) {
             const RunPoint &point = availableAt(i);
-            if (point.pass && point.current)
+            if (point.pass && point.current && shown.holds(xOf(point)))
                 markers::putStamp(painter, m_passStamp,
-                    QPointF(g.x.pixel(double(point.sample)), g.y.pixel(*point.current)));
+                    QPointF(g.x.pixel(xOf(point)), g.y.pixel(*point.current)));
         }
         return;
     }
@@ -253,11 +380,11 @@ void StripChart::drawPasses(QPainter &painter, const StripGeometry &g, bool dens
     const int columns = int(g.plot.width()) + 1;
     std::vector<double> top(size_t(columns), INFINITY);
     std::vector<double> bottom(size_t(columns), -INFINITY);
-    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
         const RunPoint &point = availableAt(i);
-        if (!point.pass || !point.current)
+        if (!point.pass || !point.current || !shown.holds(xOf(point)))
             continue;
-        const int column = std::clamp(int(g.x.pixel(double(point.sample))) - left, 0, columns - 1);
+        const int column = std::clamp(int(g.x.pixel(xOf(point))) - left, 0, columns - 1);
         const double y = g.y.pixel(*point.current);
         top[size_t(column)] = std::min(top[size_t(column)], y);
         bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
@@ -281,15 +408,16 @@ void StripChart::drawPasses(QPainter &painter, const StripGeometry &g, bool dens
     painter.restore();
 }
 
-void StripChart::drawFails(QPainter &painter, const StripGeometry &g, bool dense) const
+void StripChart::drawFails(
+    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
 {
     // One cross a pixel column when dense.
     int lastColumn = INT_MIN;
-    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
         const RunPoint &point = availableAt(i);
-        if (point.pass || !point.current)
+        if (point.pass || !point.current || !shown.holds(xOf(point)))
             continue;
-        const double x = g.x.pixel(double(point.sample));
+        const double x = g.x.pixel(xOf(point));
         if (dense && int(x) == lastColumn)
             continue;
         lastColumn = int(x);
@@ -297,15 +425,16 @@ void StripChart::drawFails(QPainter &painter, const StripGeometry &g, bool dense
     }
 }
 
-void StripChart::drawUnreadable(QPainter &painter, const StripGeometry &g, bool dense) const
+void StripChart::drawUnreadable(
+    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
 {
     // An unreadable measurement has no value: its cross is in the band, at its sample.
     int lastColumn = INT_MIN;
-    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
         const RunPoint &point = availableAt(i);
-        if (point.current)
+        if (point.current || !shown.holds(xOf(point)))
             continue;
-        const QPointF at = g.unreadableAt(point.sample);
+        const QPointF at = g.unreadableAt(xOf(point));
         if (dense && int(at.x()) == lastColumn)
             continue;
         lastColumn = int(at.x());
@@ -313,19 +442,20 @@ void StripChart::drawUnreadable(QPainter &painter, const StripGeometry &g, bool 
     }
 }
 
-void StripChart::drawOffScale(QPainter &painter, const StripGeometry &g, bool dense) const
+void StripChart::drawOffScale(
+    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
 {
     // Beside the mark at the edge, clear of it; one arrow a pixel column and way when dense.
     int lastColumn = INT_MIN;
     bool lastUp = false;
-    for (qsizetype i = firstShown(); i < availableSize(); ++i) {
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
         const RunPoint &point = availableAt(i);
-        if (!point.current)
+        if (!point.current || !shown.holds(xOf(point)))
             continue;
         const bool up = g.y.isAbove(*point.current);
         if (!up && !g.y.isBelow(*point.current))
             continue;
-        const double x = g.x.pixel(double(point.sample));
+        const double x = g.x.pixel(xOf(point));
         if (dense && int(x) == lastColumn && up == lastUp)
             continue;
         lastColumn = int(x);
@@ -334,6 +464,71 @@ void StripChart::drawOffScale(QPainter &painter, const StripGeometry &g, bool de
             QPointF(x, up ? g.plot.top() + arrowInset : g.plot.bottom() - arrowInset),
             up ? Qt::TopEdge : Qt::BottomEdge, monitorcolours::offScale);
     }
+}
+
+void StripChart::mousePressEvent(QMouseEvent *event)
+{
+    const StripGeometry g = plotGeometry();
+    const QPointF at = event->position();
+    if (event->button() != Qt::LeftButton || at.x() < g.plot.left() || at.x() > g.plot.right()
+        || at.y() < g.band.top() || at.y() > g.plot.bottom()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        if (isZoomed())
+            m_panFrom = at.x();
+        return;
+    }
+    m_dragFrom = at.x();
+    m_dragTo = at.x();
+}
+
+void StripChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const StripGeometry g = plotGeometry();
+    const double x = std::clamp(event->position().x(), g.plot.left(), g.plot.right());
+    if (m_panFrom) {
+        // The points follow the pointer: a drag to the right shows what came before.
+        m_view.panBy(g.x.value(*m_panFrom) - g.x.value(x), dataRange());
+        m_panFrom = x;
+        update();
+    } else if (m_dragFrom) {
+        m_dragTo = x;
+        update();
+    }
+}
+
+void StripChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_panFrom.reset();
+    if (!m_dragFrom || event->button() != Qt::LeftButton)
+        return;
+    const double from = *m_dragFrom;
+    m_dragFrom.reset();
+    const StripGeometry g = plotGeometry();
+    const double to = std::clamp(event->position().x(), g.plot.left(), g.plot.right());
+    const bool wasZoomed = isZoomed();
+    if (std::abs(to - from) >= leastDragPixels)
+        m_view.zoomTo(g.x.value(from), g.x.value(to), dataRange());
+    setZoom(wasZoomed);
+}
+
+void StripChart::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        resetZoom();
+}
+
+void StripChart::keyPressEvent(QKeyEvent *event)
+{
+    const int steps = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (steps == 0 || !isZoomed() || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (m_view.panSteps(steps, dataRange()))
+        update();
 }
 
 } // namespace uac

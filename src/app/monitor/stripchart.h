@@ -2,9 +2,11 @@
 
 #include "stats/runhistory.h"
 #include "stats/stripgeometry.h"
+#include "stats/xaxisview.h"
 
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -13,11 +15,14 @@ namespace uac {
 
 class RunModel;
 
-// The recent currents against their sample numbers, with the test limit as it was at each
-// sample: passes as dots, fails as crosses, unreadable measurements as crosses in a band of
-// their own. The Y axis spans the currents shown; a limit beyond them is an arrow at the edge
-// with its value, a current beyond ±1e300 an arrow at the edge it lies beyond. Paused, it
-// keeps showing the points it had, and says so, while the run goes on.
+// The recent currents against their sample numbers or times of day, with the test limit as it
+// was at each sample: passes as dots, fails as crosses, unreadable measurements as crosses in
+// a band of their own. The Y axis spans the currents shown; a limit beyond them is an arrow at
+// the edge with its value, a current beyond ±1e300 an arrow at the edge it lies beyond.
+// Paused, it keeps showing the points it had, and says so, while the run goes on. A drag
+// across it zooms into that range, which then stays put, and says so, while the run goes on;
+// Shift+drag and the arrow keys move it within the points; a double-click follows the run
+// again.
 class StripChart : public QWidget
 {
     Q_OBJECT
@@ -27,6 +32,15 @@ public:
     void setShownCount(qsizetype count);
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
+
+    // What X is: the sample number or the time of day. A change follows the run again.
+    void setXUnit(XAxisView::Unit unit);
+    XAxisView::Unit xUnit() const { return m_view.unit(); }
+    bool isZoomed() const { return m_view.isZoomed(); }
+    // Follows the run again, showing its newest points.
+    void resetZoom();
+    // The X range the points the chart can show take.
+    XRange dataRange() const;
 
     // The points on the chart now, oldest first.
     std::vector<RunPoint> shownPoints() const;
@@ -38,29 +52,63 @@ public:
     QSize sizeHint() const override { return { 640, 300 }; }
     QSize minimumSizeHint() const override { return { 320, 180 }; }
 
+signals:
+    // The chart began or stopped keeping a chosen range.
+    void zoomChanged(bool zoomed);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The points shown: indices [first, end) of the available ones, and the X range shown.
+    struct Shown
+    {
+        qsizetype first = 0;
+        qsizetype end = 0;
+        double xLow = 1.0;
+        double xHigh = 2.0;
+
+        bool holds(double x) const { return x >= xLow && x <= xHigh; }
+    };
+
     qsizetype availableSize() const;
     const RunPoint &availableAt(qsizetype index) const;
     qsizetype firstShown() const;
-    StripData gather() const;
+    Shown shown() const;
+    double xOf(const RunPoint &point) const { return m_view.xOf(point.sample, point.wallMs); }
+    StripData gather(const Shown &shown) const;
+    void setZoom(bool changed);
     void makeStamps();
 
     void drawAxes(QPainter &painter, const StripGeometry &g) const;
     void drawLegend(QPainter &painter, const StripGeometry &g) const;
     void drawPaused(QPainter &painter, const StripGeometry &g) const;
-    void drawTrend(QPainter &painter, const StripGeometry &g) const;
-    void drawPasses(QPainter &painter, const StripGeometry &g, bool dense) const;
-    void drawFails(QPainter &painter, const StripGeometry &g, bool dense) const;
-    void drawOffScale(QPainter &painter, const StripGeometry &g, bool dense) const;
-    void drawUnreadable(QPainter &painter, const StripGeometry &g, bool dense) const;
+    void drawTrend(QPainter &painter, const StripGeometry &g, const Shown &shown) const;
+    void drawZoomed(QPainter &painter, const StripGeometry &g) const;
+    void drawDrag(QPainter &painter, const StripGeometry &g) const;
+    void drawPasses(
+        QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
+    void drawFails(QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
+    void drawOffScale(
+        QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
+    void drawUnreadable(
+        QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
 
     const RunModel &m_model;
     qsizetype m_shownCount = 1000;
     bool m_paused = false;
     std::vector<RunPoint> m_frozen;
+    XAxisView m_view;
+    // A drag across the plot, in pixels: where it began and where it is now.
+    std::optional<double> m_dragFrom;
+    double m_dragTo = 0.0;
+    // A Shift+drag moving the zoomed range: where the pointer was last.
+    std::optional<double> m_panFrom;
     QPixmap m_passStamp;
     QPixmap m_failStamp;
 };
