@@ -38,16 +38,25 @@ QString number(double value)
 
 } // namespace
 
+QByteArray runCsvHeader()
+{
+    return pointsHeader;
+}
+
+QByteArray runCsvLine(const RunPoint &point)
+{
+    const QString line = localIsoTime(point.wallMs) + u',' + QString::number(point.sample) + u','
+        + (point.current ? number(*point.current) : QString()) + u','
+        + csvField(QStringLiteral("0x") + point.reading) + u',' + number(point.limit) + u','
+        + (point.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+    return line.toUtf8() + "\r\n";
+}
+
 QByteArray runCsv(const std::vector<RunPoint> &points)
 {
     QByteArray csv = pointsHeader;
-    for (const RunPoint &point : points) {
-        const QString line = localIsoTime(point.wallMs) + u',' + QString::number(point.sample)
-            + u',' + (point.current ? number(*point.current) : QString()) + u','
-            + csvField(QStringLiteral("0x") + point.reading) + u',' + number(point.limit) + u','
-            + (point.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
-        csv += line.toUtf8() + "\r\n";
-    }
+    for (const RunPoint &point : points)
+        csv += runCsvLine(point);
     return csv;
 }
 

@@ -2,9 +2,9 @@
 
 #include "app/monitor/bigtext.h"
 #include "app/monitor/elidedlabel.h"
-#include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/verdictmark.h"
+#include "plotpaint/monitorcolours.h"
 #include "stats/runmodel.h"
 #include "stats/shownfigure.h"
 
