@@ -3,6 +3,7 @@
 #include "app/enterbutton.h"
 #include "app/monitor/eventtablemodel.h"
 #include "app/monitor/histogramview.h"
+#include "app/monitor/monitorruns.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/readoutpanel.h"
 #include "app/monitor/stripchart.h"
@@ -63,7 +64,8 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *page = new QWidget(scroll);
-    scroll->setWidget(page);
+    m_runs = new MonitorRuns(page, m_askSavePath, scroll);
+    scroll->setWidget(m_runs);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
