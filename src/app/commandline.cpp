@@ -18,7 +18,13 @@ const char description[]
       "Ports are named COM1 to COM99. On Linux, COMn is the entry COMn of the folder named by\n"
       "UACURRENT_PORTS when that variable is set; otherwise an entry COMn of\n"
       "~/.config/uacurrent/ports, and without one COM1-32 are /dev/ttyS0-31, COM33-64\n"
-      "/dev/ttyUSB0-31 and COM65-96 /dev/ttyACM0-31.";
+      "/dev/ttyUSB0-31 and COM65-96 /dev/ttyACM0-31.\n"
+      "\n"
+      "--runs, --report and --export read the journal of runs (journal.sqlite in\n"
+      "~/.local/share/uacurrent, or in the folder named by UACURRENT_JOURNAL) without a window\n"
+      "or a display, and exit with 0 only when they printed or wrote the file whole:\n"
+      "  uacurrent --report last -o run.pdf\n"
+      "  uacurrent --export 12 -o run12.csv";
 
 int fail(const QString &message)
 {
@@ -44,6 +50,22 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
     const QCommandLineOption monitor(QStringLiteral("monitor"),
         QStringLiteral("Open the monitor window (trend, yield, statistics, events) at start-up."));
     parser.addOption(monitor);
+    const QCommandLineOption runs(QStringLiteral("runs"),
+        QStringLiteral("Print the runs of the journal, newest first, and exit."));
+    parser.addOption(runs);
+    const QCommandLineOption report(QStringLiteral("report"),
+        QStringLiteral("Write the PDF report of run <RUN> (its number, or last) to the file "
+                       "named by -o, and exit."),
+        QStringLiteral("RUN"));
+    parser.addOption(report);
+    const QCommandLineOption exportRun(QStringLiteral("export"),
+        QStringLiteral("Write every measurement of run <RUN> (its number, or last) as CSV to the "
+                       "file named by -o, and exit."),
+        QStringLiteral("RUN"));
+    parser.addOption(exportRun);
+    const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("The file that --report or --export writes."), QStringLiteral("FILE"));
+    parser.addOption(output);
 
     if (!parser.parse(arguments))
         return fail(parser.errorText());
@@ -62,6 +84,27 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     CommandLine result;
+    const int journalActions
+        = int(parser.isSet(runs)) + int(parser.isSet(report)) + int(parser.isSet(exportRun));
+    if (journalActions > 1)
+        return fail(QStringLiteral("--runs, --report and --export go one at a time"));
+    if (journalActions == 1 && (parser.isSet(port) || parser.isSet(monitor)))
+        return fail(QStringLiteral("--runs, --report and --export open no window and no port"));
+    if (parser.isSet(report) || parser.isSet(exportRun)) {
+        result.action
+            = parser.isSet(report) ? CommandLine::Action::Report : CommandLine::Action::Export;
+        result.run = parser.value(parser.isSet(report) ? report : exportRun);
+        result.output = parser.value(output);
+        if (result.output.isEmpty())
+            return fail(QStringLiteral("--report and --export need -o FILE"));
+        return result;
+    }
+    if (parser.isSet(output))
+        return fail(QStringLiteral("-o goes with --report or --export"));
+    if (parser.isSet(runs)) {
+        result.action = CommandLine::Action::ListRuns;
+        return result;
+    }
     result.port = parser.value(port);
     result.monitor = parser.isSet(monitor);
     if (parser.isSet(port) && comPortNumber(result.port) == 0)

@@ -8,8 +8,14 @@ namespace uac {
 
 struct CommandLine
 {
+    // What the program does: run with its windows, or read the journal and exit, without a
+    // window, a display or a port.
+    enum class Action { Run, ListRuns, Report, Export };
+    Action action = Action::Run;
     QString port; // a port to choose once the scan is done, e.g. "COM1"; empty for none
     bool monitor = false; // open the monitor window at start-up
+    QString run; // for Report and Export: a run's number or "last"
+    QString output; // for Report and Export: the file to write
 };
 
 // Reads the program's options (arguments[0] is the program). For --help and --version it

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/dialogs/alert.h"
 #include "app/journalaccess.h"
+#include "app/journalcommands.h"
 #include "app/mainwindow.h"
 #include "app/startwindows.h"
 #include "link/serialportcontroller.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
     if (const int *status = std::get_if<int>(&parsed))
         return *status;
     const uac::CommandLine &options = std::get<uac::CommandLine>(parsed);
+    if (options.action != uac::CommandLine::Action::Run)
+        return uac::runJournalCommand(argc, argv, options);
 
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QString::fromLatin1(uac::appId));

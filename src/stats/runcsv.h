@@ -12,6 +12,9 @@ namespace uac {
 // offset from UTC, the sample number, the current as judged (empty when unreadable), the raw
 // reading, the limit and the verdict (PASS / FAIL).
 QByteArray runCsv(const std::vector<RunPoint> &points);
+// Its header line, and the line of one point, for a text of more points than are kept at once.
+QByteArray runCsvHeader();
+QByteArray runCsvLine(const RunPoint &point);
 
 // The events as a CSV text (UTF-8, CR LF), oldest first, with a header: the local time of the
 // first occurrence as above, the event as listed, how often it came in a row, and the time of

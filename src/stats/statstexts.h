@@ -33,6 +33,23 @@ inline const QString answerWithDetail = QStringLiteral("%1 (%2)");
 // The first row of an event export when the oldest events of the list had to go. %1 how many.
 inline const QString eventsNotKept = QStringLiteral("%1 earlier events no longer kept");
 
+// The run's figures, in the order shown, and their units.
+inline const QString figureSamples = QStringLiteral("Samples");
+inline const QString figurePasses = QStringLiteral("Pass");
+inline const QString figureFails = QStringLiteral("Fail");
+inline const QString figureYield = QStringLiteral("Yield");
+inline const QString figureMean = QStringLiteral("Mean");
+inline const QString figureDeviation = QStringLiteral("σ (n−1)");
+inline const QString figureMinimum = QStringLiteral("Minimum");
+inline const QString figureMaximum = QStringLiteral("Maximum");
+inline const QString figureLimit = QStringLiteral("Limit");
+inline const QString figureCpu = QStringLiteral("Cpu");
+inline const QString percentUnit = QStringLiteral(" %");
+inline const QString microampUnit = QStringLiteral(" µA");
+// A figure the run does not have (too few values, no spread).
+inline const QString noFigure = QStringLiteral("—");
+inline const QString limitChangedNote = QStringLiteral(" (changed)");
+
 // The charts' own words.
 inline const QString chartCurrentAxis = QStringLiteral("µA");
 inline const QString chartSampleAxis = QStringLiteral("sample");

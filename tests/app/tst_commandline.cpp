@@ -20,6 +20,10 @@ private slots:
         QTest::newRow("argument") << QStringList { "extra" } << 1 << "" << "uacurrent: unexpected argument 'extra'";
         QTest::newRow("bad port") << QStringList { "--port", "ttyS0" } << 1 << "" << "'ttyS0' is no port name";
         QTest::newRow("port without name") << QStringList { "--port" } << 1 << "" << "Missing value after '--port'.";
+        QTest::newRow("report without a file") << QStringList { "--report", "1" } << 1 << "" << "--report and --export need -o FILE";
+        QTest::newRow("a file without a report") << QStringList { "-o", "run.pdf" } << 1 << "" << "-o goes with --report or --export";
+        QTest::newRow("two journal commands") << QStringList { "--runs", "--export", "1", "-o", "x.csv" } << 1 << "" << "go one at a time";
+        QTest::newRow("runs with a port") << QStringList { "--runs", "--port", "COM1" } << 1 << "" << "open no window and no port";
     }
 
     void options()
@@ -36,7 +40,8 @@ private slots:
         QVERIFY2(out.isEmpty() ? stdoutText.isEmpty() : stdoutText.startsWith(out), qPrintable(stdoutText));
         QVERIFY2(err.isEmpty() ? stderrText.isEmpty() : stderrText.contains(err), qPrintable(stderrText));
         if (arguments.first() == u"--help")
-            QVERIFY(stdoutText.contains(QStringLiteral("--port <COMn>")));
+            for (const char *option : { "--port <COMn>", "--runs", "--report <RUN>", "--export <RUN>", "-o, --output <FILE>" })
+                QVERIFY2(stdoutText.contains(QLatin1String(option)), option);
     }
 };
 

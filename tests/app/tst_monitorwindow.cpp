@@ -6,7 +6,7 @@
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/histogramview.h"
 #include "app/monitor/monitoraccess.h"
-#include "app/monitor/monitorcolours.h"
+#include "plotpaint/monitorcolours.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
 #include "app/monitor/verdictmark.h"

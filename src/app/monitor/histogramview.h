@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plotpaint/histogrampainting.h"
 #include "stats/histogramgeometry.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class HistogramView : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int mostBars = 40;
+    static constexpr int mostBars = histogrampainting::mostBars;
 
     explicit HistogramView(const RunModel &model, QWidget *parent = nullptr);
 
@@ -32,9 +33,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawAxes(QPainter &painter, const HistogramGeometry &g) const;
-    void drawBars(QPainter &painter, const HistogramGeometry &g) const;
-
     const RunModel &m_model;
 };
 

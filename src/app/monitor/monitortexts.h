@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/statstexts.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -23,9 +25,9 @@ inline const QString fail = QStringLiteral("FAIL");
 inline const QString noPortOpen = QStringLiteral("NO PORT OPEN");
 inline const QString portLost = QStringLiteral("PORT LOST");
 inline const QString waiting = QStringLiteral("WAITING");
-inline const QString noValue = QStringLiteral("—");
+inline const QString &noValue = statstexts::noFigure;
 inline const QString unreadable = QStringLiteral("unreadable");
-inline const QString microampUnit = QStringLiteral(" µA");
+inline const QString &microampUnit = statstexts::microampUnit;
 // %1 the port.
 inline const QString measuringOn = QStringLiteral("Measuring on %1");
 inline const QString waitingDetail = QStringLiteral("Waiting for the first measurement of the run");
@@ -65,20 +67,20 @@ inline const QString runNameRefused = QStringLiteral("%1 %2");
 inline const QString namesNotKept
     = QStringLiteral("Lot and operator not remembered for the next start: %1 cannot be written");
 
-// The statistics, in the order shown.
-inline const QString samples = QStringLiteral("Samples");
-inline const QString passes = QStringLiteral("Pass");
-inline const QString fails = QStringLiteral("Fail");
-inline const QString yield = QStringLiteral("Yield");
-inline const QString mean = QStringLiteral("Mean");
-inline const QString deviation = QStringLiteral("σ (n−1)");
-inline const QString minimum = QStringLiteral("Minimum");
-inline const QString maximum = QStringLiteral("Maximum");
-inline const QString limit = QStringLiteral("Limit");
-inline const QString cpu = QStringLiteral("Cpu");
+// The statistics, in the order shown: named as the report and a past run's view name them.
+inline const QString &samples = statstexts::figureSamples;
+inline const QString &passes = statstexts::figurePasses;
+inline const QString &fails = statstexts::figureFails;
+inline const QString &yield = statstexts::figureYield;
+inline const QString &mean = statstexts::figureMean;
+inline const QString &deviation = statstexts::figureDeviation;
+inline const QString &minimum = statstexts::figureMinimum;
+inline const QString &maximum = statstexts::figureMaximum;
+inline const QString &limit = statstexts::figureLimit;
+inline const QString &cpu = statstexts::figureCpu;
 inline const QString runStarted = QStringLiteral("Run since");
-inline const QString percentUnit = QStringLiteral(" %");
-inline const QString limitChangedNote = QStringLiteral(" (changed)");
+inline const QString &percentUnit = statstexts::percentUnit;
+inline const QString &limitChangedNote = statstexts::limitChangedNote;
 inline const QString limitChangedTooltip
     = QStringLiteral("The limit changed during the run: the event list says when and how");
 inline const QString deviationTooltip = QStringLiteral(

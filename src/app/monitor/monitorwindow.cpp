@@ -3,6 +3,7 @@
 #include "app/enterbutton.h"
 #include "app/monitor/eventtablemodel.h"
 #include "app/monitor/histogramview.h"
+#include "app/monitor/monitorruns.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/readoutpanel.h"
 #include "app/monitor/stripchart.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr qsizetype shownCounts[] = { 100, 1000, 10000 };
 constexpr int defaultShownIndex = 1;
 // Shares of the window's height: the readout, the charts, the events.
-constexpr int readoutStretch = 2;
+constexpr int readoutStretch = 3;
 constexpr int chartsStretch = 6;
 constexpr int eventsStretch = 2;
 // Shares of the charts' row: the strip chart, the statistics and histogram beside it.
@@ -63,7 +64,8 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *page = new QWidget(scroll);
-    scroll->setWidget(page);
+    m_runs = new MonitorRuns(page, m_askSavePath, scroll);
+    scroll->setWidget(m_runs);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -19,6 +19,7 @@ class ElidedLabel;
 class EventTableModel;
 class FocusBox;
 class HistogramView;
+class MonitorRuns;
 class ReadoutPanel;
 class RunModel;
 class StripChart;
@@ -81,6 +82,8 @@ public:
     void setSavePathAsker(SavePathAsker asker) { m_askSavePath = std::move(asker); }
 
     StripChart *chart() const { return m_chart; }
+    // The journal's runs above the live view, and a past run's view in its place.
+    MonitorRuns *runs() const { return m_runs; }
     HistogramView *histogram() const { return m_histogram; }
     // The number of redraws so far, for tests and benchmarks.
     qint64 refreshes() const { return m_refreshes; }
@@ -140,6 +143,7 @@ private:
     qint64 m_runStartedShown = -1;
     qint64 m_refreshes = 0;
     SavePathAsker m_askSavePath;
+    MonitorRuns *m_runs = nullptr;
 };
 
 } // namespace uac

@@ -3,9 +3,9 @@
 #include "app/enterbutton.h"
 #include "app/monitor/bigtext.h"
 #include "app/monitor/elidedlabel.h"
-#include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/verdictmark.h"
+#include "plotpaint/monitorcolours.h"
 #include "stats/runmodel.h"
 #include "stats/shownfigure.h"
 

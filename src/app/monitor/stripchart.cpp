@@ -1,9 +1,10 @@
 #include "app/monitor/stripchart.h"
 
-#include "app/monitor/markers.h"
-#include "app/monitor/monitorcolours.h"
 #include "app/monitor/monitortexts.h"
-#include "app/monitor/plotpainting.h"
+#include "plotpaint/markers.h"
+#include "plotpaint/monitorcolours.h"
+#include "plotpaint/plotpainting.h"
+#include "plotpaint/strippainting.h"
 #include "stats/runmodel.h"
 #include "stats/runstatistics.h"
 
@@ -19,8 +20,8 @@ namespace uac {
 
 namespace {
 
-constexpr double dotRadius = 2.5;
-constexpr double crossHalf = 4.0;
+using strippainting::crossHalf;
+using strippainting::dotRadius;
 // An arrow for a current beyond the scale sits this far inside the plot, clear of its mark.
 constexpr double arrowInset = crossHalf + 2.0;
 constexpr int denseHalfWidth = 1; // a column stroke is three pixels wide
@@ -255,42 +256,12 @@ void StripChart::paintEvent(QPaintEvent *)
 
 void StripChart::drawAxes(QPainter &painter, const StripGeometry &g) const
 {
-    painter.setPen(monitorcolours::grid);
-    for (const double value : g.yTicks.values)
-        painter.drawLine(
-            QPointF(g.plot.left(), g.y.pixel(value)), QPointF(g.plot.right(), g.y.pixel(value)));
-    painter.setPen(palette().color(QPalette::WindowText));
-    for (const PlacedText &label : g.yLabels) {
-        const double y = label.rect.center().y();
-        painter.drawLine(QPointF(g.plot.left() - tickLength, y), QPointF(g.plot.left(), y));
-        plotpainting::drawText(painter, label, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (const PlacedText &label : g.xLabels) {
-        const double x = label.rect.center().x();
-        painter.drawLine(QPointF(x, g.plot.bottom()), QPointF(x, g.plot.bottom() + tickLength));
-        plotpainting::drawText(painter, label, Qt::AlignCenter);
-    }
-    painter.drawRect(g.plot);
-    plotpainting::drawText(painter, g.xTitle, Qt::AlignCenter);
-    plotpainting::drawText(painter, g.axisTitle);
-    painter.setPen(monitorcolours::grid);
-    painter.drawRect(g.band);
-    painter.setPen(palette().color(QPalette::WindowText));
-    plotpainting::drawText(painter, g.bandLabel, Qt::AlignRight | Qt::AlignVCenter);
+    strippainting::drawAxes(painter, g, palette().color(QPalette::WindowText));
 }
 
 void StripChart::drawLegend(QPainter &painter, const StripGeometry &g) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    markers::passDot(painter, g.passMarker, dotRadius);
-    markers::failCross(painter, g.failMarker, crossHalf);
-    painter.setPen(plotpainting::limitPen());
-    painter.drawLine(g.limitSwatch);
-    painter.setPen(palette().color(QPalette::WindowText));
-    for (const PlacedText *word : { &g.passWord, &g.failWord, &g.limitWord })
-        plotpainting::drawText(painter, *word);
-    painter.restore();
+    strippainting::drawLegend(painter, g, palette().color(QPalette::WindowText));
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/monitor/verdictmark.h"
 
-#include "app/monitor/monitorcolours.h"
+#include "plotpaint/monitorcolours.h"
 
 #include <QPainter>
 

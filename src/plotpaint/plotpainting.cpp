@@ -1,7 +1,7 @@
-#include "app/monitor/plotpainting.h"
+#include "plotpaint/plotpainting.h"
 
-#include "app/monitor/markers.h"
-#include "app/monitor/monitorcolours.h"
+#include "plotpaint/markers.h"
+#include "plotpaint/monitorcolours.h"
 
 #include <QPainter>
 

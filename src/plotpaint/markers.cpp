@@ -1,6 +1,6 @@
-#include "app/monitor/markers.h"
+#include "plotpaint/markers.h"
 
-#include "app/monitor/monitorcolours.h"
+#include "plotpaint/monitorcolours.h"
 #include "stats/plotparts.h"
 
 #include <QPainter>

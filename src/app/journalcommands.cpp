@@ -1,0 +1,102 @@
+#include "app/journalcommands.h"
+
+#include "app/commandline.h"
+#include "app/journalcommandtexts.h"
+#include "pastrun/pastrun.h"
+#include "report/runreport.h"
+#include "util/wholefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+namespace uac {
+
+namespace {
+
+int failed(const QString &why)
+{
+    std::fputs(journalcommandtexts::failed.arg(why).toLocal8Bit().constData(), stderr);
+    return 1;
+}
+
+// The rows as columns, each as wide as its widest cell.
+QString table(const std::vector<QStringList> &rows)
+{
+    std::vector<qsizetype> widths;
+    for (const QStringList &row : rows) {
+        widths.resize(std::max(widths.size(), size_t(row.size())));
+        for (qsizetype i = 0; i < row.size(); ++i)
+            widths[size_t(i)] = std::max(widths[size_t(i)], row[i].size());
+    }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            line += (i > 0 ? QStringLiteral("  ") : QString())
+                + row[i].leftJustified(widths[size_t(i)]);
+        text += line.trimmed() + u'\n';
+    }
+    return text;
+}
+
+int listRuns(PastRunReader &reader)
+{
+    const std::optional<std::vector<JournalRun>> runs = reader.runs();
+    if (!runs)
+        return failed(reader.errorString());
+    std::vector<QStringList> rows { runColumns() };
+    for (const JournalRun &run : *runs)
+        rows.push_back(runRow(run));
+    std::fputs(table(rows).toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+int writeRun(PastRunReader &reader, const CommandLine &options)
+{
+    const std::optional<JournalRun> run = reader.find(options.run);
+    if (!run)
+        return failed(reader.errorString());
+    const QString shown = QDir::toNativeSeparators(options.output);
+    if (options.action == CommandLine::Action::Export) {
+        const std::optional<QByteArray> csv = reader.measurementsCsv(run->id);
+        if (!csv)
+            return failed(reader.errorString());
+        WholeFile file;
+        if (!file.write(options.output, *csv))
+            return failed(journalcommandtexts::notWritten.arg(shown, file.errorString()));
+    } else {
+        const std::optional<PastRun> past = reader.load(*run);
+        if (!past)
+            return failed(reader.errorString());
+        RunReport report;
+        if (!report.write(*past, options.output))
+            return failed(journalcommandtexts::notWritten.arg(shown, report.errorString()));
+    }
+    std::fputs(
+        journalcommandtexts::written.arg(shown).arg(run->id).toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int runJournalCommand(int &argc, char **argv, const CommandLine &options)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (options.action == CommandLine::Action::Report) {
+        // Fonts for the PDF, and never a window: the report is made where no display is.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    PastRunReader reader;
+    if (!reader.open(PastRunReader::defaultPath()))
+        return failed(reader.errorString());
+    return options.action == CommandLine::Action::ListRuns ? listRuns(reader)
+                                                           : writeRun(reader, options);
+}
+
+} // namespace uac

@@ -1,0 +1,275 @@
+#include "pastrun/pastrun.h"
+
+#include "journal/journal.h"
+#include "journal/journaltexts.h"
+#include "pastrun/pastruntexts.h"
+#include "stats/runcsv.h"
+#include "stats/runfigures.h"
+#include "stats/statstexts.h"
+#include "util/numbers.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+
+namespace uac {
+
+namespace {
+
+constexpr qint64 msPerDay = 86400000;
+constexpr qint64 julianDayOfEpoch = 2440588; // 1970-01-01
+
+// The digits of `text` from `at` on as a number; -1 when one of them is no digit.
+int digitsAt(const QString &text, qsizetype at, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// An event of the journal as the monitor lists it.
+RunEventEntry::Kind entryKind(const QString &kind)
+{
+    if (kind == journaltexts::kindPortOpened)
+        return RunEventEntry::Kind::PortOpened;
+    if (kind == journaltexts::kindPortClosed)
+        return RunEventEntry::Kind::PortClosed;
+    if (kind == journaltexts::kindPortLost)
+        return RunEventEntry::Kind::PortLost;
+    if (kind == journaltexts::kindCommandSent)
+        return RunEventEntry::Kind::CommandSent;
+    return RunEventEntry::Kind::Status;
+}
+
+QString entryText(RunEventEntry::Kind kind, const QString &text)
+{
+    switch (kind) {
+    case RunEventEntry::Kind::PortOpened:
+        return statstexts::portOpened.arg(text);
+    case RunEventEntry::Kind::PortClosed:
+        return statstexts::portClosed.arg(text);
+    case RunEventEntry::Kind::PortLost:
+        return statstexts::portLost.arg(text);
+    case RunEventEntry::Kind::CommandSent:
+        return statstexts::commandSent.arg(text);
+    default:
+        return text;
+    }
+}
+
+// The journal's events and the limit's changes, in the order they came.
+RunEventLog eventLog(
+    const std::vector<JournalEvent> &events, const std::vector<LimitChange> &changes)
+{
+    RunEventLog log(qsizetype(std::max<size_t>(1, events.size() + changes.size())));
+    auto change = changes.begin();
+    const auto addChangesUntil = [&](const QString &wallUtc) {
+        for (; change != changes.end() && (wallUtc.isNull() || change->wallUtc < wallUtc); ++change)
+            log.add(RunEventEntry::Kind::LimitChanged,
+                statstexts::limitChanged.arg(
+                    formatFixed3(change->before), formatFixed3(change->after)),
+                msFromJournalTime(change->wallUtc).value_or(0));
+    };
+    for (const JournalEvent &event : events) {
+        addChangesUntil(event.wallUtc);
+        // A change of the limit is told by the measurements judged against it; the journal
+        // holds its command or status without a text.
+        if (event.text.isEmpty())
+            continue;
+        const RunEventEntry::Kind kind = entryKind(event.kind);
+        log.add(kind, entryText(kind, event.text), msFromJournalTime(event.wallUtc).value_or(0));
+    }
+    addChangesUntil(QString());
+    return log;
+}
+
+} // namespace
+
+std::optional<qint64> msFromJournalTime(const QString &utc)
+{
+    // "2025-12-17T08:30:44.123Z", read without a time zone look-up: a run's every
+    // measurement is read this way.
+    if (utc.size() != 24 || utc.at(4) != u'-' || utc.at(7) != u'-' || utc.at(10) != u'T'
+        || utc.at(13) != u':' || utc.at(16) != u':' || utc.at(19) != u'.' || utc.at(23) != u'Z')
+        return std::nullopt;
+    const int year = digitsAt(utc, 0, 4);
+    const int month = digitsAt(utc, 5, 2);
+    const int day = digitsAt(utc, 8, 2);
+    const int hour = digitsAt(utc, 11, 2);
+    const int minute = digitsAt(utc, 14, 2);
+    const int second = digitsAt(utc, 17, 2);
+    const int ms = digitsAt(utc, 20, 3);
+    const QDate date(year, month, day);
+    if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
+        || second > 59 || ms < 0)
+        return std::nullopt;
+    return (date.toJulianDay() - julianDayOfEpoch) * msPerDay
+        + ((hour * 60 + minute) * 60 + second) * qint64(1000) + ms;
+}
+
+QString readableTime(const QString &utc)
+{
+    const std::optional<qint64> ms = msFromJournalTime(utc);
+    return ms ? readableTime(*ms) : utc;
+}
+
+QString readableTime(qint64 wallMs)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(wallMs);
+    const int offsetMinutes = local.offsetFromUtc() / 60;
+    const int minutes = std::abs(offsetMinutes);
+    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss "))
+        + (offsetMinutes < 0 ? u'-' : u'+')
+        + QStringLiteral("%1:%2")
+              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QStringList runColumns()
+{
+    using namespace pastruntexts;
+    return { columnId, columnLot, columnOperator, columnPort, columnStart, columnEnd, columnSamples,
+        columnYield, columnCpu };
+}
+
+QStringList runRow(const JournalRun &run)
+{
+    QStringList row { QString::number(run.id), run.lot, run.operatorName, run.port,
+        readableTime(run.startUtc),
+        run.endUtc.isEmpty() ? pastruntexts::notEnded : readableTime(run.endUtc) };
+    if (!run.summary) {
+        row << statstexts::noFigure << statstexts::noFigure << statstexts::noFigure;
+        return row;
+    }
+    const RunSummary &summary = *run.summary;
+    row << QString::number(summary.samples)
+        << figureText(summary.samples > 0
+                   ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
+                   : std::nullopt,
+               2, statstexts::percentUnit)
+        << figureText(summary.cpu, 2);
+    return row;
+}
+
+QString PastRunReader::defaultPath()
+{
+    return QDir(Journal::defaultFolder()).filePath(journaltexts::fileName);
+}
+
+bool PastRunReader::fail(const QString &why)
+{
+    m_error = why;
+    return false;
+}
+
+bool PastRunReader::open(const QString &path)
+{
+    m_path = path;
+    m_error.clear();
+    if (!m_reader.open(path))
+        return fail(pastruntexts::journalUnreadable.arg(
+            QDir::toNativeSeparators(path), m_reader.errorString()));
+    return true;
+}
+
+std::optional<std::vector<JournalRun>> PastRunReader::runs()
+{
+    std::vector<JournalRun> runs = m_reader.runs();
+    if (runs.empty() && !m_reader.errorString().isEmpty()) {
+        fail(pastruntexts::journalUnreadable.arg(
+            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        return std::nullopt;
+    }
+    return runs;
+}
+
+std::optional<JournalRun> PastRunReader::find(const QString &which)
+{
+    bool isNumber = false;
+    const qint64 id = which.toLongLong(&isNumber);
+    if (which != pastruntexts::lastRun && (!isNumber || id <= 0)) {
+        fail(pastruntexts::notARun.arg(which));
+        return std::nullopt;
+    }
+    const std::optional<std::vector<JournalRun>> all = runs();
+    if (!all)
+        return std::nullopt;
+    if (which == pastruntexts::lastRun) {
+        if (all->empty()) {
+            fail(pastruntexts::noRuns.arg(QDir::toNativeSeparators(m_path)));
+            return std::nullopt;
+        }
+        return all->front();
+    }
+    const auto found = std::find_if(
+        all->begin(), all->end(), [id](const JournalRun &run) { return run.id == id; });
+    if (found == all->end()) {
+        fail(pastruntexts::noSuchRun.arg(id).arg(QDir::toNativeSeparators(m_path)));
+        return std::nullopt;
+    }
+    return *found;
+}
+
+std::optional<PastRun> PastRunReader::load(const JournalRun &run)
+{
+    PastRun past;
+    past.run = run;
+    const bool read = m_reader.measurements(run.id, [&past](const JournalMeasurement &m) {
+        const bool pass = m.verdict == journaltexts::pass;
+        const double limit = m.limit.value_or(NAN);
+        const std::optional<double> current
+            = m.current && !std::isnan(*m.current) ? m.current : std::nullopt;
+        // As the monitor figures them, measurement by measurement.
+        past.statistics.add(current, pass, limit);
+        if (current)
+            past.histogram.add(*current, pass);
+        past.points.add(m.sample, current, pass);
+        if (past.limits.empty() || !sameLimit(past.limits.back().limit, limit)) {
+            if (!past.limits.empty())
+                past.limitChanges.push_back(
+                    LimitChange { m.sample, m.wallUtc, past.limits.back().limit, limit });
+            past.limits.push_back(LimitStep { double(m.sample), double(m.sample), limit });
+        } else {
+            past.limits.back().lastX = double(m.sample);
+        }
+        return true;
+    });
+    if (!read) {
+        fail(pastruntexts::journalUnreadable.arg(
+            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        return std::nullopt;
+    }
+    const std::vector<JournalEvent> events = m_reader.events(run.id);
+    if (events.empty() && !m_reader.errorString().isEmpty()) {
+        fail(pastruntexts::journalUnreadable.arg(
+            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        return std::nullopt;
+    }
+    past.events = eventLog(events, past.limitChanges);
+    return past;
+}
+
+std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
+{
+    QByteArray csv = runCsvHeader();
+    const bool read = m_reader.measurements(run, [&csv](const JournalMeasurement &m) {
+        csv += runCsvLine(RunPoint { m.sample, m.current, m.limit.value_or(NAN),
+            msFromJournalTime(m.wallUtc).value_or(0), m.reading, m.verdict == journaltexts::pass });
+        return true;
+    });
+    if (!read) {
+        fail(pastruntexts::journalUnreadable.arg(
+            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        return std::nullopt;
+    }
+    return csv;
+}
+
+} // namespace uac

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "journal/journalreader.h"
+#include "stats/pointcolumns.h"
+#include "stats/runevents.h"
+#include "stats/runhistogram.h"
+#include "stats/runstatistics.h"
+#include "stats/stripgeometry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace uac {
+
+// A change of the limit during a run, as its measurements show it.
+struct LimitChange
+{
+    qint64 sample = 0; // the first measurement judged against the new limit
+    QString wallUtc; // its time
+    double before = 0.0;
+    double after = 0.0;
+};
+
+// A run read back from the journal into what the monitor's views draw: its statistics and
+// histogram figured as the monitor figures them, its points decimated for a chart, the limit
+// over its samples, and its events with the limit's changes among them.
+struct PastRun
+{
+    JournalRun run;
+    RunStatistics statistics;
+    RunHistogram histogram;
+    PointColumns points;
+    std::vector<LimitStep> limits; // oldest first
+    std::vector<LimitChange> limitChanges;
+    RunEventLog events { 1 };
+};
+
+// Milliseconds since the epoch of a time as the journal writes it; none for another text.
+std::optional<qint64> msFromJournalTime(const QString &utc);
+// A time as the journal writes it, for a reader: local, with the date and the offset from
+// UTC, "2025-12-17 09:30:44 +01:00". Empty for an empty text.
+QString readableTime(const QString &utc);
+QString readableTime(qint64 wallMs);
+
+// A run's row in a table of runs, in the order of the columns in pastruntexts: its number,
+// lot, operator, port, start, end, samples, yield and Cpu. A run that has not ended shows
+// no summary.
+QStringList runRow(const JournalRun &run);
+QStringList runColumns();
+
+// Past runs in a journal file, read on a connection that never writes. Every call that can
+// fail returns false or nothing and keeps errorString().
+class PastRunReader
+{
+public:
+    // The journal the program keeps: journal.sqlite in Journal::defaultFolder().
+    static QString defaultPath();
+
+    bool open(const QString &path);
+    QString errorString() const { return m_error; }
+
+    // Newest first.
+    std::optional<std::vector<JournalRun>> runs();
+    // The run named by `which`: its number, or "last" for the newest.
+    std::optional<JournalRun> find(const QString &which);
+    std::optional<PastRun> load(const JournalRun &run);
+    // Every measurement of `run` as CSV, in order, in the form the monitor exports its points.
+    std::optional<QByteArray> measurementsCsv(qint64 run);
+
+private:
+    bool fail(const QString &why);
+
+    JournalReader m_reader;
+    QString m_path;
+    QString m_error;
+};
+
+} // namespace uac

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The texts of past runs read from the journal: their table and what goes wrong reading them.
+namespace uac::pastruntexts {
+
+// Names the newest run where a run's number is asked for.
+inline const QString lastRun = QStringLiteral("last");
+// The end of a run that did not end (it goes on, or the program was stopped without closing).
+inline const QString notEnded = QStringLiteral("not ended");
+
+// The columns of the table of runs, in order.
+inline const QString columnId = QStringLiteral("Run");
+inline const QString columnLot = QStringLiteral("Lot");
+inline const QString columnOperator = QStringLiteral("Operator");
+inline const QString columnPort = QStringLiteral("Port");
+inline const QString columnStart = QStringLiteral("Start");
+inline const QString columnEnd = QStringLiteral("End");
+inline const QString columnSamples = QStringLiteral("Samples");
+inline const QString columnYield = QStringLiteral("Yield");
+inline const QString columnCpu = QStringLiteral("Cpu");
+
+// %1 the journal file, %2 why.
+inline const QString journalUnreadable = QStringLiteral("the journal %1 cannot be read: %2");
+// %1 what was given.
+inline const QString notARun = QStringLiteral("'%1' names no run: give a run's number or 'last'");
+// %1 the run's number, %2 the journal file.
+inline const QString noSuchRun = QStringLiteral("there is no run %1 in the journal %2");
+// %1 the journal file.
+inline const QString noRuns = QStringLiteral("the journal %1 holds no run");
+
+} // namespace uac::pastruntexts

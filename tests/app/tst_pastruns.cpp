@@ -1,0 +1,213 @@
+// The monitor's runs from the journal as the operator meets them: the list, a past run's view
+// read-only, the way back to the live run, and the report and measurements of the run shown,
+// through the real save dialog, on a real journal file.
+#include "../support/knownjournal.h"
+#include "../support/testfiles.h"
+#include "app/monitor/monitorruns.h"
+#include "app/monitor/monitorwindow.h"
+#include "app/monitor/pastrunview.h"
+#include "stats/runmodel.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace uac;
+
+class TestPastRuns : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_journal;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RunModel> m_model;
+    std::unique_ptr<MonitorWindow> m_window;
+
+    MonitorRuns *runs() const { return m_window->runs(); }
+
+    // Chooses run `id` in the list as the operator does: arrow keys on the focused list, then
+    // Return.
+    void choose(qint64 id)
+    {
+        QTreeWidget *list = runs()->runList();
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->currentItem()->text(0) == QString::number(id))
+                break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        }
+        QCOMPARE(list->currentItem()->text(0), QString::number(id));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    // The save dialog, when it opens, is given `path` in its name box and accepted.
+    void answerSaveDialog(const QString &path)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, path] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        timer->start();
+    }
+
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+            { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                QStringLiteral("-") });
+        if (!pdftotext.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("TZ", "UTC");
+        QVERIFY(test::writeKnownJournal(m_journal.path(), 3));
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_model = std::make_unique<RunModel>();
+        m_window = std::make_unique<MonitorWindow>(*m_model);
+        runs()->setJournalPath(m_journal.filePath(QStringLiteral("journal.sqlite")));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_model.reset();
+    }
+
+    void listHoldsTheRunsNewestFirst()
+    {
+        QTreeWidget *list = runs()->runList();
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QStringList ids;
+        for (int row = 0; row < 3; ++row)
+            ids << list->topLevelItem(row)->text(0);
+        QCOMPARE(ids, QStringList({ "3", "2", "1" }));
+        QStringList first;
+        for (int column = 0; column < list->columnCount(); ++column)
+            first << list->topLevelItem(2)->text(column);
+        QCOMPARE(first,
+            QStringList({ "1", "L-2025-117", "Grace Hopper", "COM3", "2025-12-17 08:30:00 +00:00",
+                "2025-12-17 08:30:08 +00:00", "7", "71.43 %", "0.22" }));
+    }
+
+    void pastRunShowsItsStatistics_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("samples") << "Samples\t7";
+        QTest::newRow("passes") << "Pass\t5";
+        QTest::newRow("fails") << "Fail\t2";
+        QTest::newRow("yield") << "Yield\t71.43 %";
+        QTest::newRow("mean") << "Mean\t20.000 µA";
+        QTest::newRow("sigma") << "σ (n−1)\t14.9666 µA";
+        QTest::newRow("minimum") << "Minimum\t10.000 µA";
+        QTest::newRow("maximum") << "Maximum\t50.000 µA";
+        QTest::newRow("limit that changed") << "Limit\t30.000 µA (changed)";
+        QTest::newRow("Cpu") << "Cpu\t0.22";
+    }
+    void pastRunShowsItsStatistics()
+    {
+        QFETCH(QString, shown);
+        choose(1);
+        QVERIFY(runs()->isShowingPastRun());
+        PastRunView *view = runs()->pastRunView();
+        QVERIFY(view->isVisible());
+        QVERIFY2(view->statisticsText().split(u'\n').contains(shown),
+            qPrintable(view->statisticsText()));
+    }
+
+    // Who, when and what happened, read-only; "Current run" brings the live view back.
+    void pastRunShowsItsRecordUntilTheCurrentRunIsChosen()
+    {
+        choose(1);
+        PastRunView *view = runs()->pastRunView();
+        const QLabel *title = view->findChild<QLabel *>(QStringLiteral("pastrun-title"));
+        QVERIFY2(
+            title->text().startsWith(
+                u"Run 1 · lot L-2025-117 · operator Grace Hopper · COM3 · 2025-12-17 08:30:00"),
+            qPrintable(title->text()));
+        QStringList events;
+        for (int row = 0; row < view->eventList()->topLevelItemCount(); ++row)
+            events << view->eventList()->topLevelItem(row)->text(1);
+        QCOMPARE(events,
+            QStringList(
+                { "Port COM3 opened", "Limit sent ok", "Limit changed from 40.000 to 30.000 µA" }));
+        QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("statistics"))->isVisible());
+
+        auto *current = m_window->findChild<QPushButton *>(QStringLiteral("currentrun"));
+        current->setFocus();
+        QTRY_VERIFY(current->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!runs()->isShowingPastRun());
+        QVERIFY(!view->isVisible());
+        QVERIFY(m_window->findChild<QWidget *>(QStringLiteral("statistics"))->isVisible());
+    }
+
+    // "Save report…" and "Export measurements…" save the run shown: a past one, or the
+    // journal's newest while the live run is shown.
+    void filesOfTheRunShown_data()
+    {
+        QTest::addColumn<qint64>("past"); // 0 for the live view
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("report of a past run") << qint64(1) << "savereport"
+                                              << "past.pdf"
+                                              << "report of run 1 Lot L-2025-117";
+        QTest::newRow("report of the live run") << qint64(0) << "savereport"
+                                                << "live.pdf"
+                                                << "report of run 3 Lot L-2025-119";
+        QTest::newRow("measurements of a past run") << qint64(1) << "exportmeasurements"
+                                                    << "past.csv"
+                                                    << "5,18.000,0x1A05,30.000,PASS";
+        QTest::newRow("measurements of the live run") << qint64(0) << "exportmeasurements"
+                                                      << "live.csv"
+                                                      << "3,20.000,0x1A03,40.000,PASS";
+    }
+    void filesOfTheRunShown()
+    {
+        QFETCH(qint64, past);
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        if (past > 0)
+            choose(past);
+        const QString path = m_dir->filePath(name);
+        answerSaveDialog(path);
+        m_window->findChild<QPushButton *>(button)->click();
+        QTRY_VERIFY(QFile::exists(path));
+        const QString text
+            = name.endsWith(u".pdf") ? pdfText(path) : QString::fromUtf8(test::readFile(path));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QCOMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
+    }
+};
+
+QTEST_MAIN(TestPastRuns)
+#include "tst_pastruns.moc"

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "journal/journal.h"
+#include "stats/runstatistics.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace uac::test {
+
+// One measurement of a known run: none for an unreadable current.
+struct KnownMeasurement
+{
+    std::optional<double> current;
+    double limit;
+    bool pass;
+};
+
+// 2025-12-17T08:30:00.000Z, when the first known run begins; its measurements follow a second
+// apart.
+constexpr qint64 knownStartMs = 1765960200000;
+
+// Run 1 of the known journal: five passes, an unreadable measurement and a fail, the limit
+// lowered from 40 to 30 µA at sample 5. Its figures, worked out by hand: mean 20.000 µA,
+// σ 14.9666 µA, minimum 10.000, maximum 50.000, yield 5 / 7 = 71.43 %, Cpu against 30 µA
+// (30 - 20) / (3 × 14.96663) = 0.22.
+inline const std::vector<KnownMeasurement> knownMeasurements {
+    { 10.0, 40.0, true },
+    { 12.0, 40.0, true },
+    { 14.0, 40.0, true },
+    { 16.0, 40.0, true },
+    { 18.0, 30.0, true },
+    { std::nullopt, 30.0, false },
+    { 50.0, 30.0, false },
+};
+
+inline QString knownReading(qint64 sample)
+{
+    return QStringLiteral("%1").arg(0x1A00 + sample, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Writes a journal of three runs into `folder` through the program's own journal:
+// run 1 as above (lot L-2025-117, operator Grace Hopper, port COM3), ended by a count reset;
+// run 2 (lot L-2025-118, operator Alan Turing) without a measurement, ended at closing; run 3
+// (lot L-2025-119) with `statusEvents` events "Status 1", "Status 2", …, three measurements of
+// 20 µA, and no end. True when the journal closed with everything written.
+inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
+{
+    Journal journal(JournalOptions { folder });
+    qint64 wall = knownStartMs;
+    const auto measure = [&](qint64 sample, const KnownMeasurement &m, RunStatistics &stats) {
+        wall += 1000;
+        stats.add(m.current, m.pass, m.limit);
+        journal.record(MeasurementRecord { sample, m.current.value_or(NAN), m.current.has_value(),
+            m.current ? QString::number(*m.current, 'f', 3) : QStringLiteral("x?"),
+            knownReading(sample), m.limit,
+            m.pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail, sample * 1000000,
+            wall });
+    };
+    const auto event = [&](RunEvent::Kind kind, const QString &text) {
+        wall += 10;
+        journal.event(RunEvent { kind, text, 0, wall, 0.0 });
+    };
+
+    journal.startRun(RunStart { QStringLiteral("L-2025-117"), QStringLiteral("Grace Hopper"),
+        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall });
+    event(RunEvent::Kind::PortOpened, QStringLiteral("COM3"));
+    RunStatistics first;
+    for (size_t i = 0; i < knownMeasurements.size(); ++i) {
+        if (i == 4)
+            event(RunEvent::Kind::Status, QStringLiteral("Limit sent ok"));
+        measure(qint64(i) + 1, knownMeasurements[i], first);
+    }
+    journal.endRun(RunEnd { QStringLiteral("reset"), wall += 1000, summaryOf(first) });
+
+    journal.startRun(RunStart { QStringLiteral("L-2025-118"), QStringLiteral("Alan Turing"),
+        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"),
+        wall += 1000 });
+    journal.endRun(RunEnd { QStringLiteral("closing"), wall += 1000, summaryOf(RunStatistics()) });
+
+    journal.startRun(RunStart { QStringLiteral("L-2025-119"), QStringLiteral("Alan Turing"),
+        QStringLiteral("bench-7"), QString(), QStringLiteral("1.00.01"), wall += 1000 });
+    RunStatistics third;
+    for (qint64 sample = 1; sample <= 3; ++sample)
+        measure(sample, KnownMeasurement { 20.0, 40.0, true }, third);
+    for (int i = 1; i <= statusEvents; ++i)
+        event(RunEvent::Kind::Status, QStringLiteral("Status %1").arg(i));
+    return journal.close().isEmpty();
+}
+
+} // namespace uac::test
