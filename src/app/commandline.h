@@ -10,6 +10,7 @@ struct CommandLine
 {
     QString port; // a port to choose once the scan is done, e.g. "COM1"; empty for none
     bool monitor = false; // open the monitor window at start-up
+    QString broker; // the plant's broker, mqtt://host:port or mqtts://host:port; empty for none
 };
 
 // Reads the program's options (arguments[0] is the program). For --help and --version it

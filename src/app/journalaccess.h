@@ -24,6 +24,7 @@ public:
     void closing(bool bySignal);
 
     Journal &journal() { return m_journal; }
+    const JournalRecorder &recorder() const { return m_recorder; }
 
 private:
     MeasurementStream &m_stream;

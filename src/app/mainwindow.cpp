@@ -8,6 +8,8 @@
 #include "app/mainlayout.h"
 #include "app/monitor/monitoraccess.h"
 #include "app/paintpacer.h"
+#include "app/plantaccess.h"
+#include "app/plantpanel.h"
 #include "app/settingsfile.h"
 #include "app/wholetext.h"
 #include "link/linktexts.h"
@@ -73,6 +75,15 @@ MainWindow::~MainWindow() = default;
 void MainWindow::startJournal(const JournalOptions &options)
 {
     m_journal = std::make_unique<JournalAccess>(m_stream, options);
+}
+
+void MainWindow::startPlant(const PlantOptions &options)
+{
+    Journal &journal = m_journal->journal();
+    m_plant = std::make_unique<PlantAccess>(
+        m_stream, m_journal->recorder(), journal.outbox(), journal.path(), options);
+    Plant &plant = m_plant->plant();
+    m_monitor->addPanel([&plant] { return new PlantPanel(plant); });
 }
 
 void MainWindow::buildControls()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journalitems.h"
 #include "responses/measurementstream.h"
 #include "stats/runstatistics.h"
 
@@ -21,6 +22,8 @@ public:
     void startRun();
     // Ends the run going on, if any, for `reason`.
     void endRun(const QString &reason);
+    // The run going on, or the last one, as it began.
+    const RunStart &currentRun() const { return m_start; }
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
@@ -31,6 +34,7 @@ private:
     Journal &m_journal;
     RunStatistics m_statistics;
     QString m_port; // the port open now, empty for none
+    RunStart m_start;
     bool m_running = false;
 };
 

@@ -25,6 +25,7 @@ inline const QString kindPortClosed = QStringLiteral("port closed");
 inline const QString kindPortLost = QStringLiteral("port lost");
 inline const QString kindCommandSent = QStringLiteral("command sent");
 inline const QString kindJournal = QStringLiteral("journal");
+inline const QString kindBroker = QStringLiteral("broker");
 
 inline const QString pass = QStringLiteral("PASS");
 inline const QString fail = QStringLiteral("FAIL");

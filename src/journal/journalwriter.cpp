@@ -29,6 +29,8 @@ const QString &kindText(RunEvent::Kind kind)
         return journaltexts::kindPortLost;
     case RunEvent::Kind::CommandSent:
         return journaltexts::kindCommandSent;
+    case RunEvent::Kind::Broker:
+        return journaltexts::kindBroker;
     case RunEvent::Kind::Status:
         break;
     }

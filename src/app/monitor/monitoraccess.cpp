@@ -64,6 +64,13 @@ void MonitorAccess::addToContextMenu(QLineEdit *box)
     });
 }
 
+void MonitorAccess::addPanel(std::function<QWidget *()> make)
+{
+    if (m_window)
+        m_window->addPanel(make());
+    m_panels.push_back(std::move(make));
+}
+
 void MonitorAccess::open()
 {
     if (!m_window) {
@@ -71,6 +78,8 @@ void MonitorAccess::open()
         // Only the main window's closing ends the program.
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->setWindowIcon(m_mainWindow.windowIcon());
+        for (const auto &make : m_panels)
+            m_window->addPanel(make());
     }
     if (!m_window->isVisible())
         place();
