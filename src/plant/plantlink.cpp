@@ -85,7 +85,7 @@ void PlantLink::connectNow()
     }
     mosquitto_connect_callback_set(m_mosq, &PlantLink::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &PlantLink::onDisconnect);
-    mosquitto_publish_callback_set(m_mosq, &PlantLink::onPublish);
+    mosquitto_publish_v5_callback_set(m_mosq, &PlantLink::onPublish);
     mosquitto_log_callback_set(m_mosq, &PlantLink::onLog);
     // A bench that vanishes without saying goodbye is shown offline by the broker.
     const QByteArray offline = statePayload(false);
@@ -108,6 +108,8 @@ void PlantLink::connectNow()
         }
     }
     mosquitto_max_inflight_messages_set(m_mosq, 0);
+    // MQTT 5: a refusal says whether the password was wrong or the bench is not allowed.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     const QString address = m_options.host + u':' + QString::number(m_options.port);
     if (m_state != State::Connected && m_reason.isEmpty())
         setState(State::Waiting, planttexts::connecting.arg(address));
@@ -142,12 +144,25 @@ void PlantLink::onDisconnect(mosquitto *, void *self, int rc)
     }
 }
 
-void PlantLink::onPublish(mosquitto *, void *self, int mid)
+void PlantLink::onPublish(mosquitto *, void *self, int mid, int reasonCode, const mqtt5__property *)
 {
     auto *link = static_cast<PlantLink *>(self);
     const auto sent = link->m_inFlight.find(mid);
     if (sent == link->m_inFlight.end())
         return;
+    // Acknowledged but not taken: nothing is marked delivered, and the bench stops trying
+    // for a while rather than sending what the broker throws away.
+    if (reasonCode >= MQTT_RC_UNSPECIFIED) {
+        const QString reason = planttexts::publishRefused.arg(
+            QString::fromUtf8(mosquitto_reason_string(reasonCode)));
+        QMetaObject::invokeMethod(
+            link,
+            [link, reason] { link->drop(State::Refused, reason, link->m_options.refusedRetryMs); },
+            Qt::QueuedConnection);
+        link->m_inFlight.clear();
+        link->m_measurementsInFlight = 0;
+        return;
+    }
     const qint64 row = sent->second;
     link->m_inFlight.erase(sent);
     if (row == 0)
@@ -172,11 +187,12 @@ void PlantLink::onLog(mosquitto *, void *self, int level, const char *text)
 void PlantLink::connected(int rc)
 {
     if (rc != 0) {
-        const QString reason = rc == CONNACK_REFUSED_BAD_USERNAME_PASSWORD
+        const QString reason
+            = rc == MQTT_RC_BAD_USERNAME_OR_PASSWORD || rc == CONNACK_REFUSED_BAD_USERNAME_PASSWORD
             ? planttexts::wrongPassword
-            : rc == CONNACK_REFUSED_NOT_AUTHORIZED
+            : rc == MQTT_RC_NOT_AUTHORIZED || rc == CONNACK_REFUSED_NOT_AUTHORIZED
             ? planttexts::notAuthorised
-            : QString::fromUtf8(mosquitto_connack_string(rc));
+            : QString::fromUtf8(mosquitto_reason_string(rc));
         QMetaObject::invokeMethod(
             this, [this, reason] { drop(State::Refused, reason, m_options.refusedRetryMs); },
             Qt::QueuedConnection);

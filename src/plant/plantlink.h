@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 struct mosquitto;
+struct mqtt5__property;
 class QSocketNotifier;
 
 namespace uac {
@@ -67,7 +68,8 @@ private:
 
     static void onConnect(mosquitto *, void *self, int rc);
     static void onDisconnect(mosquitto *, void *self, int rc);
-    static void onPublish(mosquitto *, void *self, int mid);
+    static void onPublish(
+        mosquitto *, void *self, int mid, int reasonCode, const mqtt5__property *properties);
     static void onLog(mosquitto *, void *self, int level, const char *text);
 
     void connectNow();

@@ -50,7 +50,11 @@ inline const QString stateRefused = QStringLiteral("refused");
 inline const QString connecting = QStringLiteral("connecting to %1");
 inline const QString hostNotFound = QStringLiteral("host not found: %1");
 inline const QString wrongPassword = QStringLiteral("wrong user name or password");
-inline const QString notAuthorised = QStringLiteral("not authorised");
+// What a broker says to a wrong password as well: mosquitto tells no more.
+inline const QString notAuthorised
+    = QStringLiteral("not authorised: wrong user name or password, or this user may not connect");
+// A measurement the broker acknowledged without taking it (its access list): %1 why.
+inline const QString publishRefused = QStringLiteral("not allowed to publish: %1");
 inline const QString untrusted = QStringLiteral("certificate not trusted");
 inline const QString tlsFailed = QStringLiteral("TLS handshake failed");
 inline const QString noAnswer = QStringLiteral("the broker does not answer");
