@@ -16,6 +16,7 @@
 #include "testfiles.h"
 #include "util/messages.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <subscriber.h>
 
 using namespace uac;
@@ -251,6 +253,71 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
         m_window->close();
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journalKeys(journalPath()), 20000);
+    }
+
+    // The real program, killed mid-stream and started again: the broker shows it offline, and
+    // what waited in its journal, killed while the broker was away, goes out once it is back.
+    void programKilledAndRestartedResumes()
+    {
+        Broker::Options persistent;
+        persistent.persistence = true;
+        Broker broker(persistent);
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        const QString home = m_dir->filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/uacurrent")));
+        QVERIFY(test::writeFile(
+            home + QStringLiteral("/.config/uacurrent/plant.conf"), "bench = b1\nsite = hall\n"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("UACURRENT_PORTS"), m_sim->portFolder());
+        environment.insert(QStringLiteral("HOME"), home);
+        for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "UACURRENT_JOURNAL" })
+            environment.remove(QString::fromLatin1(name));
+        const QStringList arguments { QStringLiteral("--port"), QStringLiteral("COM1"),
+            QStringLiteral("--broker"), broker.url() };
+        const QString journal = home + QStringLiteral("/.local/share/uacurrent/journal.sqlite");
+        const auto startProgram = [&](QProcess &program) {
+            program.setProcessEnvironment(environment);
+            program.start(QString::fromUtf8(UACURRENT_PATH), arguments);
+            return program.waitForStarted();
+        };
+        const auto state = [&] {
+            return lastJson(subscriber, "/state").value(QStringLiteral("state")).toString();
+        };
+
+        QProcess first;
+        QVERIFY(startProgram(first));
+        QCOMPARE(m_sim->command(QStringLiteral("rate 2000")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(subscriber.measurements().size() >= 500, 20000);
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(10000));
+        // The broker tells the bench's last will.
+        QTRY_COMPARE(state(), QStringLiteral("offline"));
+
+        QProcess second;
+        QVERIFY(startProgram(second));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("online"), 10000);
+        broker.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(waitingIn(journal) >= 1000, 20000);
+        ::kill(pid_t(second.processId()), SIGKILL);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(m_sim->command(QStringLiteral("rate 0")), QStringLiteral("ok"));
+        const qint64 waited = waitingIn(journal);
+        QVERIFY(waited >= 1000);
+
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        QProcess third;
+        QVERIFY(startProgram(third));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journal), 0, 30000);
+        third.terminate();
+        QVERIFY(third.waitForFinished(10000));
+
+        const Keys kept = journalKeys(journal);
+        QCOMPARE(kept.back().first, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), kept, 20000);
     }
 
     // Refused, with the reason shown; nothing lost: the bench configured right delivers it all.
