@@ -205,6 +205,9 @@ private slots:
 
         QCOMPARE(m_sim->command(QStringLiteral("rate 2000")), QStringLiteral("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(subscriber.measurements().size() >= 1000, 20000);
+        // Frozen first, so the bench has a whole window sent that the broker never takes.
+        broker.pause();
+        QTRY_VERIFY_WITH_TIMEOUT(waitingIn(journalPath()) >= 2000, 20000);
         broker.kill();
         QTRY_VERIFY(brokerShown().startsWith(QStringLiteral("waiting")));
         const qsizetype loggedAtKill = logLines();

@@ -196,6 +196,12 @@ void Broker::kill()
     m_process->waitForFinished(startTimeoutMs);
 }
 
+void Broker::pause()
+{
+    if (isRunning())
+        ::kill(pid_t(m_process->processId()), SIGSTOP);
+}
+
 void Broker::stop()
 {
     if (!isRunning())

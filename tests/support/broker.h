@@ -37,6 +37,8 @@ public:
     bool start();
     // Killed without a chance to save or say anything, as by a crash.
     void kill();
+    // Stopped where it is (SIGSTOP): connections stay open, nothing is read or answered.
+    void pause();
     void stop();
     bool isRunning() const;
 
