@@ -114,7 +114,9 @@ void JournalWriter::begin()
 void JournalWriter::drain()
 {
     takeInbox();
-    const bool due = !m_pending.empty() || !m_delivered.empty();
+    const bool marksDue = !m_delivered.empty()
+        && (!m_sinceDeliveries.isValid() || m_sinceDeliveries.hasExpired(deliveriesIntervalMs));
+    const bool due = !m_pending.empty() || marksDue;
     if (due && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
         write();
     pruneWhenDue();
@@ -193,7 +195,10 @@ bool JournalWriter::write()
             return false;
         }
     }
-    if (!m_delivered.empty() && !writeDeliveries()) {
+    const bool marksDue = !m_delivered.empty()
+        && (!m_sinceDeliveries.isValid() || m_sinceDeliveries.hasExpired(deliveriesIntervalMs)
+            || !m_timer || !m_timer->isActive()); // closing: all of them
+    if (marksDue && !writeDeliveries()) {
         const QString reason = m_db.errorString();
         closeFile();
         fail(reason);
@@ -281,6 +286,7 @@ bool JournalWriter::writeDeliveries()
         return false;
     }
     m_delivered.clear();
+    m_sinceDeliveries.start();
     // A list grown by a long outage gives its room back.
     if (m_delivered.capacity() > 16 * size_t(JournalInbox::batchRows))
         std::vector<qint64>().swap(m_delivered);

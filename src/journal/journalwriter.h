@@ -27,6 +27,9 @@ public:
     static constexpr int batchIntervalMs = 100;
     static constexpr int retryIntervalMs = 1000;
     static constexpr qint64 pruneIntervalMs = 3600 * 1000;
+    // Deliveries are marked in a transaction of their own at most this often: a mark only
+    // spares a resend after a restart, so it is not worth a commit per batch.
+    static constexpr qint64 deliveriesIntervalMs = 1000;
     // A long backlog is written in several transactions, so each one that works is kept.
     static constexpr qsizetype itemsPerTransaction = 10000;
     // How long a write waits for another program holding the file.
@@ -110,6 +113,7 @@ private:
     std::vector<qint64> m_delivered; // rows the broker acknowledged, not yet marked
     std::vector<qint64> m_deliveredTaken; // the outbox's other list, empty between takes
     bool m_retentionHeld = false;
+    QElapsedTimer m_sinceDeliveries;
     qsizetype m_pendingMeasurements = 0;
     qint64 m_dropped = 0; // measurements dropped and not yet told in the journal
     qint64 m_droppedSinceWritten = 0; // for the report when the file can be written again

@@ -172,8 +172,9 @@ void PlantLink::onPublish(mosquitto *, void *self, int mid, int reasonCode, cons
     link->m_lastDeliveryMs = QDateTime::currentMSecsSinceEpoch();
     if (link->m_acknowledged.size() >= handBackAt)
         link->handBack();
-    // Half the window free: the next measurements are read in one go.
-    if (link->m_measurementsInFlight <= link->m_options.window / 2)
+    // Half the window free while more wait: the next measurements are read in one go. At the
+    // line rate nothing waits beyond the window, and the journal's notice brings the next.
+    if (link->m_windowFull && link->m_measurementsInFlight <= link->m_options.window / 2)
         link->pump();
 }
 
@@ -335,6 +336,7 @@ void PlantLink::pump()
         return;
     if (!m_reader.isOpen() && !m_reader.open(m_journalPath))
         return;
+    m_windowFull = true;
     while (m_measurementsInFlight < m_options.window) {
         const int room = int(m_options.window - m_measurementsInFlight);
         m_read.clear();
@@ -347,8 +349,10 @@ void PlantLink::pump()
                 return;
             m_cursor = row.row;
         }
-        if (int(m_read.size()) < room)
+        if (int(m_read.size()) < room) {
+            m_windowFull = false;
             break;
+        }
     }
     watchSocket();
 }

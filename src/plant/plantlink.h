@@ -113,6 +113,7 @@ private:
     qint64 m_cursor = 0; // the last row handed to this connection
     std::unordered_map<int, qint64> m_inFlight; // message id -> row, 0 for other messages
     qsizetype m_measurementsInFlight = 0;
+    bool m_windowFull = false; // the last read stopped at the window: more may wait
     std::vector<qint64> m_acknowledged; // not yet handed back
     qint64 m_lastDeliveryMs = 0;
     qint64 m_waitingTold = -1;

@@ -1,5 +1,6 @@
 #include "subscriber.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,7 +84,9 @@ void Subscriber::onSubscribe(mosquitto *, void *self, int, int, const int *)
 void Subscriber::onMessage(mosquitto *, void *self, const mosquitto_message *message)
 {
     auto *subscriber = static_cast<Subscriber *>(self);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QMutexLocker locker(&subscriber->m_mutex);
+    subscriber->m_arrivalsMs.push_back(now);
     subscriber->m_messages.emplace_back(QByteArray(message->topic),
         QByteArray(static_cast<const char *>(message->payload), message->payloadlen));
 }
@@ -97,6 +100,23 @@ QList<QByteArray> Subscriber::payloads(const QByteArray &suffix) const
             found << payload;
     }
     return found;
+}
+
+std::vector<qint64> Subscriber::delaysMs() const
+{
+    const QMutexLocker locker(&m_mutex);
+    std::vector<qint64> delays;
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        if (!m_messages[i].first.endsWith("/measurement"))
+            continue;
+        const QString time = QJsonDocument::fromJson(m_messages[i].second)
+                                 .object()
+                                 .value(QStringLiteral("time"))
+                                 .toString();
+        delays.push_back(m_arrivalsMs[i]
+            - QDateTime::fromString(time, Qt::ISODateWithMs).toMSecsSinceEpoch());
+    }
+    return delays;
 }
 
 qsizetype Subscriber::count(const QByteArray &suffix) const

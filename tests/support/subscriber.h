@@ -37,6 +37,9 @@ public:
 
     // Messages whose topic ends in `suffix`, oldest first.
     QList<QByteArray> payloads(const QByteArray &suffix) const;
+    // For each measurement that came, in order: when it came (ms since the epoch) less the
+    // time it carries, the bench's.
+    std::vector<qint64> delaysMs() const;
     qsizetype count(const QByteArray &suffix) const;
     // The measurements as a consumer keeps them: each (run, sample) once, in the order they
     // first came; `duplicates` gets how many came again.
@@ -53,6 +56,7 @@ private:
     std::atomic<int> m_subscriptions { 0 };
     mutable QMutex m_mutex;
     std::vector<std::pair<QByteArray, QByteArray>> m_messages;
+    std::vector<qint64> m_arrivalsMs;
     QString m_error;
 };
 
