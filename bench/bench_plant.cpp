@@ -8,6 +8,9 @@
 //   --mode backlog --waiting N a journal filled with N measurements waiting for the broker
 //                              (as after an outage), then the line rate: how fast the backlog
 //                              drains and whether the live stream keeps its pace
+//   --mode load --programs P   P real programs (offscreen), each with a simulated device at
+//                              the line rate for --seconds, into one broker on 127.0.0.1: every
+//                              measurement of every bench at the subscriber, and its latency
 #include "benchrig.h"
 #include "broker.h"
 #include "devsim.h"
@@ -25,6 +28,8 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +50,7 @@ struct Options
     qint64 frames = 1000000;
     double seconds = 10;
     qint64 waiting = 384000;
+    int programs = 8;
     bool off = false;
 };
 
@@ -191,8 +197,8 @@ int latency(const Options &o)
         fail(error);
     if (!o.off && !QTest::qWaitFor([&] { return subscriber.count("/state") > 0; }, 10000))
         fail(QStringLiteral("the bench did not connect"));
-    const qint64 cpuBefore = threadCpuNs() + threadCpu(journaltexts::threadName)
-        + threadCpu(planttexts::threadName);
+    const qint64 cpuBefore
+        = threadCpuNs() + threadCpu(journaltexts::threadName) + threadCpu(planttexts::threadName);
     const qint64 begin = monotonicNs();
     rig.sim().command(QStringLiteral("rate %1").arg(rate));
     qint64 end = 0;
@@ -228,9 +234,9 @@ void fillJournal(const QString &folder, qint64 waiting)
     journal.startRun(RunStart { QString(), QString(), QStringLiteral("bench"),
         QStringLiteral("COM1"), QStringLiteral("backlog"), now });
     for (qint64 i = 1; i <= waiting; ++i) {
-        journal.record(MeasurementRecord { i, 20.0, true, QStringLiteral("20.000"),
-            QStringLiteral("1A2B"), 40.0, ResponseView::Verdict::Pass, i * 1562500,
-            now + i * 600000 / waiting });
+        journal.record(
+            MeasurementRecord { i, 20.0, true, QStringLiteral("20.000"), QStringLiteral("1A2B"),
+                40.0, ResponseView::Verdict::Pass, i * 1562500, now + i * 600000 / waiting });
         if (i % 1000 == 0)
             QCoreApplication::processEvents();
     }
@@ -277,10 +283,106 @@ int backlog(const Options &o)
     const int logs = reportStream(rig, end - begin);
     QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
     const std::vector<qint64> delays = subscriber.delaysMs();
-    std::vector<qint64> live(delays.end() - std::min<qsizetype>(qsizetype(delays.size()), frames),
-        delays.end());
+    std::vector<qint64> live(
+        delays.end() - std::min<qsizetype>(qsizetype(delays.size()), frames), delays.end());
     report("live_delivery_p99_ms", percentile(live, 0.99), 0);
     return std::max(logs, reportDelivery(rig, subscriber));
+}
+
+int load(const Options &o)
+{
+    test::Broker broker;
+    test::Subscriber subscriber;
+    if (!broker.start())
+        fail(broker.errorString());
+    if (!subscriber.start(broker.port(), QStringLiteral("uacurrent/v1/load/#")))
+        fail(subscriber.errorString());
+    const double rate = lineRateFrames(18.0);
+    const qint64 frames = qint64(std::llround(rate * o.seconds));
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<test::DevSim>> sims;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 1; i <= o.programs; ++i) {
+        const QString home = dir.filePath(QStringLiteral("home%1").arg(i));
+        QDir().mkpath(home + QStringLiteral("/.config/uacurrent"));
+        QFile conf(home + QStringLiteral("/.config/uacurrent/plant.conf"));
+        if (!conf.open(QIODevice::WriteOnly)
+            || conf.write(QStringLiteral("bench = b%1\nsite = load\n").arg(i).toUtf8()) < 0)
+            fail(QStringLiteral("plant.conf not written"));
+        conf.close();
+        auto sim = std::make_unique<test::DevSim>(dir.filePath(QStringLiteral("ports%1").arg(i)));
+        if (!sim->start({ QStringLiteral("--rate"), QString::number(rate),
+                QStringLiteral("--count"), QString::number(frames) }))
+            fail(sim->errorString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("UACURRENT_PORTS"), sim->portFolder());
+        environment.insert(QStringLiteral("HOME"), home);
+        for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "UACURRENT_JOURNAL" })
+            environment.remove(QString::fromLatin1(name));
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment);
+        program->start(QString::fromUtf8(UACURRENT_PATH),
+            { QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--broker"),
+                broker.url() });
+        if (!program->waitForStarted())
+            fail(QStringLiteral("uacurrent did not start"));
+        sims.push_back(std::move(sim));
+        programs.push_back(std::move(program));
+    }
+    const auto journalOf = [&](int i) {
+        return dir.filePath(QStringLiteral("home%1/.local/share/uacurrent/journal.sqlite").arg(i));
+    };
+    // Each device stops after its count; then the benches drain and close as on a logout.
+    for (auto &sim : sims)
+        sim->command(QStringLiteral("wait-drained"), int(o.seconds * 1000) + 60000);
+    QTest::qWaitFor(
+        [&] {
+            for (int i = 1; i <= o.programs; ++i) {
+                if (waitingIn(journalOf(i)) != 0)
+                    return false;
+            }
+            return true;
+        },
+        60000);
+    for (auto &program : programs) {
+        program->terminate();
+        program->waitForFinished(10000);
+    }
+    qint64 rows = 0;
+    qint64 missing = 0;
+    qint64 duplicates = 0;
+    bool inOrder = true;
+    for (int i = 1; i <= o.programs; ++i) {
+        const auto expected = journalKeys(journalOf(i));
+        QTest::qWaitFor(
+            [&] {
+                return subscriber.measurementsOf(QByteArray("b") + QByteArray::number(i)).size()
+                    >= expected.size();
+            },
+            30000);
+        qint64 again = 0;
+        const auto received
+            = subscriber.measurementsOf(QByteArray("b") + QByteArray::number(i), &again);
+        rows += qint64(expected.size());
+        duplicates += again;
+        missing += qint64(expected.size()) - qint64(std::min(received.size(), expected.size()));
+        inOrder = inOrder && received == expected;
+    }
+    const std::vector<qint64> delays = subscriber.delaysMs();
+    report("mode", QStringLiteral("load"));
+    report("programs", qint64(o.programs));
+    report("rate_each", rate, 0);
+    report("sent", frames * o.programs);
+    report("journal_rows", rows);
+    report("lost", frames * o.programs - rows);
+    report("subscriber_missing", missing);
+    report("subscriber_duplicates", duplicates);
+    report("subscriber_in_order", inOrder ? QStringLiteral("yes") : QStringLiteral("no"));
+    report("delivery_p50_ms", percentile(delays, 0.50), 0);
+    report("delivery_p99_ms", percentile(delays, 0.99), 0);
+    report("delivery_max_ms", percentile(delays, 1.0), 0);
+    return missing == 0 && inOrder && rows == frames * o.programs ? 0 : 1;
 }
 
 } // namespace
@@ -301,6 +403,7 @@ int main(int argc, char *argv[])
         valued("frames", "stream: frames in all (default 1000000)"),
         valued("seconds", "latency, backlog: length of the live stream (default 10)"),
         valued("waiting", "backlog: measurements waiting (default 384000)"),
+        valued("programs", "load: programs, each with its device (default 8)"),
         QCommandLineOption(QStringLiteral("off"), QStringLiteral("latency without publishing")) });
     parser.process(app);
     Options o;
@@ -312,6 +415,8 @@ int main(int argc, char *argv[])
         o.seconds = parser.value(QStringLiteral("seconds")).toDouble();
     if (parser.isSet(QStringLiteral("waiting")))
         o.waiting = parser.value(QStringLiteral("waiting")).toLongLong();
+    if (parser.isSet(QStringLiteral("programs")))
+        o.programs = parser.value(QStringLiteral("programs")).toInt();
     o.off = parser.isSet(QStringLiteral("off"));
     if (o.mode == QStringLiteral("stream"))
         return stream(o);
@@ -319,5 +424,7 @@ int main(int argc, char *argv[])
         return latency(o);
     if (o.mode == QStringLiteral("backlog"))
         return backlog(o);
+    if (o.mode == QStringLiteral("load"))
+        return load(o);
     fail(QStringLiteral("unknown mode %1").arg(o.mode));
 }

@@ -113,8 +113,8 @@ std::vector<qint64> Subscriber::delaysMs() const
                                  .object()
                                  .value(QStringLiteral("time"))
                                  .toString();
-        delays.push_back(m_arrivalsMs[i]
-            - QDateTime::fromString(time, Qt::ISODateWithMs).toMSecsSinceEpoch());
+        delays.push_back(
+            m_arrivalsMs[i] - QDateTime::fromString(time, Qt::ISODateWithMs).toMSecsSinceEpoch());
     }
     return delays;
 }
@@ -126,10 +126,25 @@ qsizetype Subscriber::count(const QByteArray &suffix) const
 
 std::vector<std::pair<qint64, qint64>> Subscriber::measurements(qint64 *duplicates) const
 {
+    return measurementsOf(QByteArray(), duplicates);
+}
+
+std::vector<std::pair<qint64, qint64>> Subscriber::measurementsOf(
+    const QByteArray &bench, qint64 *duplicates) const
+{
     std::vector<std::pair<qint64, qint64>> kept;
     std::set<std::pair<qint64, qint64>> seen;
     qint64 again = 0;
-    for (const QByteArray &payload : payloads("/measurement")) {
+    QList<QByteArray> found;
+    {
+        const QMutexLocker locker(&m_mutex);
+        const QByteArray part = '/' + bench + '/';
+        for (const auto &[topic, payload] : m_messages) {
+            if (topic.endsWith("/measurement") && (bench.isEmpty() || topic.contains(part)))
+                found << payload;
+        }
+    }
+    for (const QByteArray &payload : std::as_const(found)) {
         const QJsonObject json = QJsonDocument::fromJson(payload).object();
         const std::pair key { json.value(QStringLiteral("run")).toInteger(-1),
             json.value(QStringLiteral("sample")).toInteger(-1) };

@@ -44,6 +44,9 @@ public:
     // The measurements as a consumer keeps them: each (run, sample) once, in the order they
     // first came; `duplicates` gets how many came again.
     std::vector<std::pair<qint64, qint64>> measurements(qint64 *duplicates = nullptr) const;
+    // The same for the measurements of one bench, whose topics hold "/<bench>/".
+    std::vector<std::pair<qint64, qint64>> measurementsOf(
+        const QByteArray &bench, qint64 *duplicates = nullptr) const;
     QString errorString() const { return m_error; }
 
 private:
