@@ -117,6 +117,11 @@ class TestPlantStream : public QObject
     {
         return m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)"))->text();
     }
+    QString shownLabel(const char *name) const
+    {
+        auto *label = m_window->monitor().window()->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<no panel>");
+    }
     // The broker's state as the monitor shows it.
     QString brokerShown() const
     {
@@ -164,6 +169,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(3000), 30000);
         QTRY_COMPARE(
             lastJson(subscriber, "/run").value(QStringLiteral("samples")).toInteger(), 3000);
+        // The monitor tells that nothing waits and when the last delivery was.
+        QTRY_COMPARE(shownLabel("brokerwaiting"), QStringLiteral("0"));
+        QVERIFY2(
+            QTime::fromString(shownLabel("brokerdelivery"), QStringLiteral("HH:mm:ss")).isValid(),
+            qPrintable(shownLabel("brokerdelivery")));
         QCOMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
             QStringLiteral("online"));
         m_window->close();
