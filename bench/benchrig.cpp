@@ -242,8 +242,16 @@ bool BenchRig::start(
         rs232 = std::make_unique<SerialPortController>();
     m_window = std::make_unique<MainWindow>(std::move(rs232));
     m_window->setSettingsFolder(m_dir.path());
-    if (m_journal)
-        m_window->startJournal(JournalOptions { m_dir.filePath(QStringLiteral("journal")) });
+    if (m_journal) {
+        JournalOptions journal { m_dir.filePath(QStringLiteral("journal")) };
+        if (m_plant) {
+            journal.outbox = true;
+            journal.batchIntervalMs = 20;
+        }
+        m_window->startJournal(journal);
+        if (m_plant)
+            m_window->startPlant(*m_plant);
+    }
     m_window->load();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get(), exposeTimeoutMs)) {

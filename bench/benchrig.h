@@ -1,12 +1,14 @@
 #pragma once
 
 #include "link/portcontroller.h"
+#include "plant/plantoptions.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace uac {
@@ -84,6 +86,13 @@ public:
 
     // Keeps the journal of runs in the temporary folder; before start().
     void useJournal() { m_journal = true; }
+    // Publishes to the plant's broker from the journal, as main() does with a broker; before
+    // start().
+    void usePlant(const PlantOptions &options)
+    {
+        m_journal = true;
+        m_plant = options;
+    }
     QString journalPath() const;
 
     // Starts the simulator with extraArgs (after --frame-log), then builds, loads and shows
@@ -115,6 +124,7 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_journal = false;
+    std::optional<PlantOptions> m_plant;
     std::unique_ptr<test::DevSim> m_sim;
     std::unique_ptr<MainWindow> m_window;
 };

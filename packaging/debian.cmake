@@ -12,6 +12,12 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/packag
 uac_gzip(${CMAKE_BINARY_DIR}/packaging/changelog)
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The plant broker's topics and payloads, for those who subscribe.
+configure_file(${CMAKE_SOURCE_DIR}/docs/plant-messages.md ${CMAKE_BINARY_DIR}/packaging/plant-messages.md
+    COPYONLY)
+uac_gzip(${CMAKE_BINARY_DIR}/packaging/plant-messages.md)
+add_custom_target(plantmessages ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/plant-messages.md.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/plant-messages.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -36,6 +42,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The font that stands in for the one the windows were drawn with; without it values are
 # still shown whole, in a narrowed desktop font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# libmosquitto1, for publishing to the plant's broker, comes with the libraries above; its
+# command-line clients are how a bench's messages are watched.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libmosquitto1)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mosquitto-clients")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -66,6 +66,12 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
     const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
         QStringLiteral("The file that --report or --export writes."), QStringLiteral("FILE"));
     parser.addOption(output);
+    const QCommandLineOption broker(QStringLiteral("broker"),
+        QStringLiteral("Publish runs and measurements to the plant's MQTT broker at <url> "
+                       "(mqtt://host:1883 or mqtts://host:8883); the rest of the settings, and "
+                       "the password, come from ~/.config/uacurrent/plant.conf."),
+        QStringLiteral("url"));
+    parser.addOption(broker);
 
     if (!parser.parse(arguments))
         return fail(parser.errorText());
@@ -107,6 +113,7 @@ std::variant<CommandLine, int> parseCommandLine(const QStringList &arguments)
     }
     result.port = parser.value(port);
     result.monitor = parser.isSet(monitor);
+    result.broker = parser.value(broker);
     if (parser.isSet(port) && comPortNumber(result.port) == 0)
         return fail(QStringLiteral("'%1' is no port name: use COM1 to COM99").arg(result.port));
     return result;

@@ -16,6 +16,7 @@ struct CommandLine
     bool monitor = false; // open the monitor window at start-up
     QString run; // for Report and Export: a run's number or "last"
     QString output; // for Report and Export: the file to write
+    QString broker; // the plant's broker, mqtt://host:port or mqtts://host:port; empty for none
 };
 
 // Reads the program's options (arguments[0] is the program). For --help and --version it

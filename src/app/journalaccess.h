@@ -28,6 +28,7 @@ public:
     Journal &journal() { return m_journal; }
     // The lot and operator of the runs begun from now on.
     void setRunName(const RunName &name) { m_recorder.setRunName(name); }
+    const JournalRecorder &recorder() const { return m_recorder; }
 
 private:
     MeasurementStream &m_stream;

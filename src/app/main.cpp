@@ -3,6 +3,7 @@
 #include "app/journalaccess.h"
 #include "app/journalcommands.h"
 #include "app/mainwindow.h"
+#include "app/plantstart.h"
 #include "app/startwindows.h"
 #include "link/serialportcontroller.h"
 #include "util/messages.h"
@@ -37,7 +38,10 @@ int main(int argc, char *argv[])
 
     uac::MainWindow window(std::make_unique<uac::SerialPortController>());
     uac::installAlertDialog(&window);
-    window.startJournal(uac::JournalOptions { uac::Journal::defaultFolder() });
+    const std::optional<uac::PlantOptions> plant = uac::plantOptions(options.broker);
+    window.startJournal(uac::journalOptions(plant.has_value()));
+    if (plant)
+        window.startPlant(*plant);
     window.load();
     // From here on a logout or a service stop ends the program as closing its window does,
     // after every frame already received has been handled and logged.

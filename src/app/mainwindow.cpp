@@ -8,6 +8,8 @@
 #include "app/mainlayout.h"
 #include "app/monitor/monitoraccess.h"
 #include "app/paintpacer.h"
+#include "app/plantaccess.h"
+#include "app/plantpanel.h"
 #include "app/settingsfile.h"
 #include "app/wholetext.h"
 #include "link/linktexts.h"
@@ -79,6 +81,15 @@ void MainWindow::startJournal(const JournalOptions &options)
         [this](const RunName &name) { m_journal->setRunName(name); });
     connect(&m_journal->journal(), &Journal::stateChanged, m_monitor.get(),
         &MonitorAccess::journalStateChanged);
+}
+
+void MainWindow::startPlant(const PlantOptions &options)
+{
+    Journal &journal = m_journal->journal();
+    m_plant = std::make_unique<PlantAccess>(
+        m_stream, m_journal->recorder(), journal.outbox(), journal.path(), options);
+    Plant &plant = m_plant->plant();
+    m_monitor->addPanel([&plant] { return new PlantPanel(plant); });
 }
 
 void MainWindow::buildControls()

@@ -21,8 +21,10 @@ namespace uac {
 
 class JournalAccess;
 class MonitorAccess;
+class PlantAccess;
 class PortController;
 struct JournalOptions;
+struct PlantOptions;
 
 // The main window `main`: every control the operator uses, the start-up and closing steps,
 // and the values that live as long as the program runs.
@@ -39,6 +41,9 @@ public:
     // Keeps the journal of runs from now on; before load(), so the first run holds the
     // start-up steps' events. Without it, nothing is journaled.
     void startJournal(const JournalOptions &options);
+    // Publishes to the plant's broker from the journal, which must have been started with
+    // its outbox; the monitor shows the broker's state.
+    void startPlant(const PlantOptions &options);
 
     // Where 5290.ini is looked for first and saved when this user may write the folder: the
     // program's folder unless a test says otherwise.
@@ -63,6 +68,8 @@ public:
     MonitorAccess &monitor() { return *m_monitor; }
     // Null unless startJournal() was called.
     JournalAccess *journal() const { return m_journal.get(); }
+    // Null unless startPlant() was called.
+    PlantAccess *plant() const { return m_plant.get(); }
 
     // Handlers that the controls' events run; public so tests can drive them directly.
     void getportlist();
@@ -145,6 +152,7 @@ private:
     int m_formheight = 0;
     // Last: these leave the stream before the stream goes.
     std::unique_ptr<JournalAccess> m_journal;
+    std::unique_ptr<PlantAccess> m_plant;
     std::unique_ptr<MonitorAccess> m_monitor;
 };
 

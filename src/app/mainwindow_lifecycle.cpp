@@ -1,6 +1,7 @@
 // Start-up, the resize lock and closing of the main window.
 #include "app/apptexts.h"
 #include "app/journalaccess.h"
+#include "app/plantaccess.h"
 #include "app/layouttable.h"
 #include "app/mainwindow.h"
 #include "app/settingsfile.h"
@@ -106,6 +107,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     m_rs232->closeport();
+    // Before the journal: the last acknowledgements are handed back to it first.
+    if (m_plant)
+        m_plant->closing();
     if (m_journal)
         m_journal->closing(m_closingOnSignal);
     QStringList unsaved;

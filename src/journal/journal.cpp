@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include "journal/journalinbox.h"
+#include "journal/journaloutbox.h"
 #include "journal/journaltexts.h"
 #include "journal/journalwriter.h"
 
@@ -23,8 +24,9 @@ Journal::Journal(const JournalOptions &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
     , m_inbox(std::make_shared<JournalInbox>())
+    , m_outbox(options.outbox ? std::make_shared<JournalOutbox>() : nullptr)
     , m_thread(std::make_unique<QThread>())
-    , m_writer(std::make_unique<JournalWriter>(options, m_inbox, thread()))
+    , m_writer(std::make_unique<JournalWriter>(options, m_inbox, m_outbox, thread()))
 {
     m_thread->setObjectName(journaltexts::threadName);
     m_writer->moveToThread(m_thread.get());

@@ -11,6 +11,7 @@ class QThread;
 namespace uac {
 
 class JournalInbox;
+class JournalOutbox;
 class JournalWriter;
 
 // The journal of runs: an SQLite file written on a thread of its own. This object lives on
@@ -32,6 +33,8 @@ public:
     ~Journal() override;
 
     QString path() const;
+    // Null unless options.outbox was set.
+    std::shared_ptr<JournalOutbox> outbox() const { return m_outbox; }
 
     void startRun(const RunStart &start);
     void record(const MeasurementRecord &record);
@@ -56,6 +59,7 @@ private:
 
     const JournalOptions m_options;
     const std::shared_ptr<JournalInbox> m_inbox;
+    const std::shared_ptr<JournalOutbox> m_outbox;
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<JournalWriter> m_writer;
     bool m_ok = true;

@@ -15,6 +15,12 @@ struct JournalOptions
     qint64 maxBytes = qint64(2) * 1024 * 1024 * 1024;
     // Measurements held in memory while the file cannot be written; beyond, the oldest go.
     qsizetype backlogLimit = 1000000;
+    // Measurements are kept as waiting for the plant's broker until it acknowledges them, and
+    // pruning leaves them alone. Off: they are stored as not for a broker.
+    bool outbox = false;
+    // How often what was handed over is written: sooner means a measurement reaches the
+    // broker sooner, at the cost of more, smaller transactions.
+    int batchIntervalMs = 100;
 };
 
 } // namespace uac

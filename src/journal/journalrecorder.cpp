@@ -18,8 +18,9 @@ void JournalRecorder::startRun()
 {
     m_statistics.clear();
     m_running = true;
-    m_journal.startRun(RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(),
-        m_port, versiontext(), MeasurementStream::wallNow() });
+    m_start = RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(), m_port,
+        versiontext(), MeasurementStream::wallNow() };
+    m_journal.startRun(m_start);
 }
 
 void JournalRecorder::endRun(const QString &reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journalitems.h"
 #include "responses/measurementstream.h"
 #include "stats/runname.h"
 #include "stats/runstatistics.h"
@@ -24,6 +25,8 @@ public:
     void startRun();
     // Ends the run going on, if any, for `reason`.
     void endRun(const QString &reason);
+    // The run going on, or the last one, as it began.
+    const RunStart &currentRun() const { return m_start; }
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
@@ -35,6 +38,7 @@ private:
     RunStatistics m_statistics;
     RunName m_name;
     QString m_port; // the port open now, empty for none
+    RunStart m_start;
     bool m_running = false;
 };
 

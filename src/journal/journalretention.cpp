@@ -21,6 +21,7 @@ struct Candidate
     qint64 id = 0;
     QString lastUtc; // its end, else its last measurement
     bool hasSummary = false;
+    bool waiting = false; // holds measurements the plant's broker has not acknowledged
 };
 
 std::optional<qint64> bytesInUse(SqliteDb &db)
@@ -42,8 +43,8 @@ bool summarise(SqliteDb &db, qint64 run)
     RunStatistics statistics;
     while (read.next()) {
         const std::optional<double> current = read.real(0);
-        statistics.add(current,
-            read.text(1) == journaltexts::pass, read.real(2).value_or(std::nan("")));
+        statistics.add(
+            current, read.text(1) == journaltexts::pass, read.real(2).value_or(std::nan("")));
     }
     if (!read.done())
         return false;
@@ -64,18 +65,21 @@ bool summarise(SqliteDb &db, qint64 run)
     return write.run();
 }
 
-int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 current)
+int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 current,
+    std::optional<qint64> *held)
 {
     std::vector<Candidate> candidates;
     {
         SqliteStatement list(db,
             "SELECT id, COALESCE(end_utc, (SELECT wall_utc FROM measurements "
-            "WHERE run = runs.id ORDER BY sample DESC LIMIT 1), start_utc), samples IS NOT NULL "
+            "WHERE run = runs.id ORDER BY sample DESC LIMIT 1), start_utc), samples IS NOT NULL, "
+            "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id AND delivered = 0) "
             "FROM runs WHERE id <> ? AND EXISTS (SELECT 1 FROM measurements WHERE run = runs.id) "
             "ORDER BY id");
         list.bind(1, current);
         while (list.next())
-            candidates.push_back(Candidate { list.integer(0), list.text(1), list.integer(2) != 0 });
+            candidates.push_back(Candidate {
+                list.integer(0), list.text(1), list.integer(2) != 0, list.integer(3) != 0 });
         if (!list.done())
             return -1;
     }
@@ -84,12 +88,19 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
     SqliteStatement remove(db, "DELETE FROM measurements WHERE run = ?");
     int pruned = 0;
     for (const Candidate &run : candidates) {
-        if (run.lastUtc >= cutoff) {
+        const bool old = run.lastUtc < cutoff;
+        if (!old || run.waiting) {
             const std::optional<qint64> used = bytesInUse(db);
             if (!used)
                 return -1;
             if (*used <= options.maxBytes)
                 break;
+            // What the broker has not acknowledged stays, and so does everything after it, so
+            // that measurements always leave oldest first.
+            if (run.waiting) {
+                *held = used;
+                break;
+            }
         }
         if (!run.hasSummary && !summarise(db, run.id))
             return -1;
@@ -103,11 +114,13 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
 
 } // namespace
 
-int pruneJournal(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 current)
+int pruneJournal(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 current,
+    std::optional<qint64> *held)
 {
+    *held = std::nullopt;
     if (!db.exec("BEGIN IMMEDIATE"))
         return -1;
-    const int pruned = prune(db, options, nowMs, current);
+    const int pruned = prune(db, options, nowMs, current, held);
     if (pruned < 0 || !db.exec("COMMIT")) {
         db.rollback();
         return -1;

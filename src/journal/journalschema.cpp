@@ -52,6 +52,21 @@ CREATE TABLE events (
 CREATE INDEX events_of_run ON events (run, id);
 )";
 
+// Version 2: a measurement's delivery to the plant's broker. NULL: not for a broker (none was
+// configured when it was written, or it predates this column); 0: waiting; 1: delivered. The
+// index holds only those waiting, so finding the oldest of them costs nothing however large
+// the journal.
+constexpr char toVersion2[] = R"(
+ALTER TABLE measurements ADD COLUMN delivered INTEGER;
+CREATE INDEX measurements_waiting ON measurements (delivered) WHERE delivered = 0;
+)";
+
+bool setVersion(SqliteDb &db, int version)
+{
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
+    return db.exec(sql.constData());
+}
+
 } // namespace
 
 bool createJournalSchema(SqliteDb &db)
@@ -64,13 +79,13 @@ bool createJournalSchema(SqliteDb &db)
         db.rollback();
         return false;
     }
-    if (*version == 0) {
-        const QByteArray setVersion
-            = "PRAGMA user_version = " + QByteArray::number(journalSchemaVersion);
-        if (!db.exec(schema) || !db.exec(setVersion.constData())) {
-            db.rollback();
-            return false;
-        }
+    // Each step brings the file one version on, so a file of any older version takes the
+    // same path as one made by that version.
+    const bool upgraded = (*version >= 1 || (db.exec(schema) && setVersion(db, 1)))
+        && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)));
+    if (!upgraded) {
+        db.rollback();
+        return false;
     }
     return db.exec("COMMIT");
 }

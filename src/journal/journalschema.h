@@ -4,11 +4,12 @@ namespace uac {
 
 class SqliteDb;
 
-// The layout of the journal's tables, kept as the file's user_version.
-constexpr int journalSchemaVersion = 1;
+// The layout of the journal's tables, kept as the file's user_version. Version 2 added whether
+// each measurement reached the plant's broker.
+constexpr int journalSchemaVersion = 2;
 
-// Makes the tables and indexes in a file that has none yet (user_version 0); leaves a file
-// made before alone.
+// Makes the tables and indexes in a file that has none yet (user_version 0) and brings a file
+// of an older layout up to this one; leaves a file of this layout alone.
 bool createJournalSchema(SqliteDb &db);
 
 } // namespace uac

@@ -30,6 +30,7 @@ inline const QString kindLimitSent = QStringLiteral("limit sent");
 inline const QString kindLimitEcho = QStringLiteral("limit echo");
 inline const QString kindRefused = QStringLiteral("refused");
 inline const QString kindJournal = QStringLiteral("journal");
+inline const QString kindBroker = QStringLiteral("broker");
 
 inline const QString pass = QStringLiteral("PASS");
 inline const QString fail = QStringLiteral("FAIL");

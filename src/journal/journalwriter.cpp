@@ -3,6 +3,7 @@
 #include "journal/journalwriter.h"
 
 #include "journal/journalinbox.h"
+#include "journal/journaloutbox.h"
 #include "journal/journaltexts.h"
 #include "journal/utcstamp.h"
 #include "util/numbers.h"
@@ -41,6 +42,8 @@ const QString &kindText(RunEvent::Kind kind)
         return journaltexts::kindLimitEcho;
     case RunEvent::Kind::Refused:
         return journaltexts::kindRefused;
+    case RunEvent::Kind::Broker:
+        return journaltexts::kindBroker;
     }
     return journaltexts::kindStatus;
 }
@@ -67,7 +70,7 @@ struct JournalWriter::Statements
     explicit Statements(SqliteDb &db)
         : measurement(db,
             "INSERT INTO measurements (run, sample, monotonic_ns, wall_utc, current_ua, reading, "
-            "limit_ua, verdict) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+            "limit_ua, verdict, delivered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , event(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)")
         , runStart(db,
               "INSERT INTO runs (lot, operator, host, port, version, start_utc) "
@@ -78,12 +81,15 @@ struct JournalWriter::Statements
               "WHERE id = ?")
         , runPort(db, "UPDATE runs SET port = ? WHERE id = ?")
         , runExists(db, "SELECT 1 FROM runs WHERE id = ?")
+        , delivered(db,
+              "UPDATE measurements SET delivered = 1 WHERE rowid BETWEEN ? AND ? "
+              "AND delivered = 0")
     { }
 
     bool isValid() const
     {
         return measurement.isValid() && event.isValid() && runStart.isValid() && runEnd.isValid()
-            && runPort.isValid() && runExists.isValid();
+            && runPort.isValid() && runExists.isValid() && delivered.isValid();
     }
 
     SqliteStatement measurement;
@@ -92,12 +98,14 @@ struct JournalWriter::Statements
     SqliteStatement runEnd;
     SqliteStatement runPort;
     SqliteStatement runExists;
+    SqliteStatement delivered;
 };
 
-JournalWriter::JournalWriter(
-    const JournalOptions &options, std::shared_ptr<JournalInbox> inbox, QThread *home)
+JournalWriter::JournalWriter(const JournalOptions &options, std::shared_ptr<JournalInbox> inbox,
+    std::shared_ptr<JournalOutbox> outbox, QThread *home)
     : m_options(options)
     , m_inbox(std::move(inbox))
+    , m_outbox(std::move(outbox))
     , m_home(home)
     , m_passText(journaltexts::pass.toStdString())
     , m_failText(journaltexts::fail.toStdString())
@@ -122,7 +130,7 @@ void JournalWriter::begin()
 {
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &JournalWriter::drain);
-    m_timer->start(batchIntervalMs);
+    m_timer->start(m_options.batchIntervalMs);
     m_sinceAttempt.start();
     if (open())
         pruneWhenDue();
@@ -131,7 +139,10 @@ void JournalWriter::begin()
 void JournalWriter::drain()
 {
     takeInbox();
-    if (!m_pending.empty() && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
+    const bool marksDue = !m_delivered.empty()
+        && (!m_sinceDeliveries.isValid() || m_sinceDeliveries.hasExpired(deliveriesIntervalMs));
+    const bool due = !m_pending.empty() || marksDue;
+    if (due && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
         write();
     pruneWhenDue();
 }
@@ -141,7 +152,7 @@ void JournalWriter::finish()
     if (m_timer)
         m_timer->stop();
     takeInbox();
-    if (!m_pending.empty())
+    if (!m_pending.empty() || !m_delivered.empty())
         write();
     if (m_pendingMeasurements > 0)
         m_closingFailure
@@ -154,6 +165,11 @@ void JournalWriter::finish()
 
 void JournalWriter::takeInbox()
 {
+    if (m_outbox) {
+        m_outbox->takeDelivered(m_deliveredTaken);
+        m_delivered.insert(m_delivered.end(), m_deliveredTaken.begin(), m_deliveredTaken.end());
+        m_deliveredTaken.clear();
+    }
     qint64 refused = 0;
     m_inbox->take(m_taken, &refused);
     m_dropped += refused;
@@ -204,6 +220,15 @@ bool JournalWriter::write()
             return false;
         }
     }
+    const bool marksDue = !m_delivered.empty()
+        && (!m_sinceDeliveries.isValid() || m_sinceDeliveries.hasExpired(deliveriesIntervalMs)
+            || !m_timer || !m_timer->isActive()); // closing: all of them
+    if (marksDue && !writeDeliveries()) {
+        const QString reason = m_db.errorString();
+        closeFile();
+        fail(reason);
+        return false;
+    }
     if (!m_ok)
         tell(true, journaltexts::writtenAgain.arg(written).arg(m_droppedSinceWritten));
     m_droppedSinceWritten = 0;
@@ -217,6 +242,7 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
     RunState run = m_run;
     bool dropsTold = m_dropped == 0;
     qint64 measurements = 0;
+    std::vector<std::pair<qint64, qint64>> started; // runs begun: id, start
     for (qsizetype i = 0; i < count; ++i) {
         const PendingItem &item = m_pending[size_t(i)];
         const auto *measurement = std::get_if<PendingMeasurement>(&item);
@@ -238,17 +264,57 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
         }
         if (measurement)
             ++measurements;
+        else if (const auto *start
+            = std::get_if<RunStart>(std::get<std::unique_ptr<JournalItem>>(item).get()))
+            started.emplace_back(run.id, start->wallMs);
     }
     if (!m_db.exec("COMMIT")) {
         m_db.rollback();
         return false;
     }
     m_run = run;
+    if (m_outbox) {
+        for (const auto &[id, startWallMs] : started)
+            emit m_outbox->runStored(id, startWallMs);
+        if (measurements > 0)
+            emit m_outbox->stored();
+    }
     m_pending.erase(m_pending.begin(), m_pending.begin() + count);
     m_pendingMeasurements -= measurements;
     *written += measurements;
     if (dropsTold)
         m_dropped = 0;
+    return true;
+}
+
+bool JournalWriter::writeDeliveries()
+{
+    // Acknowledgements come nearly in order: runs of consecutive rows are marked at once.
+    std::sort(m_delivered.begin(), m_delivered.end());
+    if (!m_db.exec("BEGIN"))
+        return false;
+    SqliteStatement &mark = m_statements->delivered;
+    for (size_t first = 0; first < m_delivered.size();) {
+        size_t last = first;
+        while (last + 1 < m_delivered.size() && m_delivered[last + 1] <= m_delivered[last] + 1)
+            ++last;
+        mark.bind(1, m_delivered[first]);
+        mark.bind(2, m_delivered[last]);
+        if (!mark.run()) {
+            m_db.rollback();
+            return false;
+        }
+        first = last + 1;
+    }
+    if (!m_db.exec("COMMIT")) {
+        m_db.rollback();
+        return false;
+    }
+    m_delivered.clear();
+    m_sinceDeliveries.start();
+    // A list grown by a long outage gives its room back.
+    if (m_delivered.capacity() > 16 * size_t(JournalInbox::batchRows))
+        std::vector<qint64>().swap(m_delivered);
     return true;
 }
 
@@ -277,6 +343,10 @@ bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState 
     insert.bind(6, measurement.reading);
     insert.bind(7, measurement.limit);
     insert.bind(8, measurement.pass ? m_passText : m_failText);
+    if (m_options.outbox)
+        insert.bind(9, qint64(0));
+    else
+        insert.bind(9, std::optional<double>());
     return insert.run();
 }
 

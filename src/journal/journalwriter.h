@@ -15,6 +15,7 @@ class QTimer;
 namespace uac {
 
 class JournalInbox;
+class JournalOutbox;
 
 // Writes the journal on its own thread. Takes what the window's thread handed over, writes it
 // in one transaction per batch (every 100 ms, or sooner when 1,000 measurements wait), and
@@ -26,14 +27,18 @@ public:
     static constexpr int batchIntervalMs = 100;
     static constexpr int retryIntervalMs = 1000;
     static constexpr qint64 pruneIntervalMs = 3600 * 1000;
+    // Deliveries are marked in a transaction of their own at most this often: a mark only
+    // spares a resend after a restart, so it is not worth a commit per batch.
+    static constexpr qint64 deliveriesIntervalMs = 1000;
     // A long backlog is written in several transactions, so each one that works is kept.
     static constexpr qsizetype itemsPerTransaction = 10000;
     // How long a write waits for another program holding the file.
     static constexpr int busyTimeoutMs = 200;
 
     // `home` is the thread the writer goes back to once finished, so its owner can delete it.
-    JournalWriter(
-        const JournalOptions &options, std::shared_ptr<JournalInbox> inbox, QThread *home);
+    // `outbox`, when options.outbox is set, hears what is stored and hands back deliveries.
+    JournalWriter(const JournalOptions &options, std::shared_ptr<JournalInbox> inbox,
+        std::shared_ptr<JournalOutbox> outbox, QThread *home);
     ~JournalWriter() override;
 
     QString path() const;
@@ -78,6 +83,7 @@ private:
     void dropOldestMeasurement();
     bool write();
     bool writeBatch(qsizetype count, qint64 *written);
+    bool writeDeliveries();
     bool apply(const PendingMeasurement &measurement, const RunState &run);
     bool apply(const JournalItem &item, RunState &run);
     bool noteDropped(qint64 run);
@@ -94,6 +100,7 @@ private:
 
     const JournalOptions m_options;
     const std::shared_ptr<JournalInbox> m_inbox;
+    const std::shared_ptr<JournalOutbox> m_outbox;
     QThread *const m_home;
     const std::string m_passText; // the verdicts as bound to every row
     const std::string m_failText;
@@ -103,6 +110,10 @@ private:
 
     std::vector<JournalItem> m_taken; // the inbox's other list, empty between takes
     std::deque<PendingItem> m_pending; // handed over, not yet committed, oldest first
+    std::vector<qint64> m_delivered; // rows the broker acknowledged, not yet marked
+    std::vector<qint64> m_deliveredTaken; // the outbox's other list, empty between takes
+    bool m_retentionHeld = false;
+    QElapsedTimer m_sinceDeliveries;
     qsizetype m_pendingMeasurements = 0;
     qint64 m_dropped = 0; // measurements dropped and not yet told in the journal
     qint64 m_droppedSinceWritten = 0; // for the report when the file can be written again

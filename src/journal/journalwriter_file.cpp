@@ -1,4 +1,5 @@
 // Opening the journal's file, checking it, keeping a damaged one aside, pruning.
+#include "journal/journaloutbox.h"
 #include "journal/journalretention.h"
 #include "journal/journalschema.h"
 #include "journal/journaltexts.h"
@@ -105,7 +106,13 @@ void JournalWriter::pruneWhenDue()
         return;
     m_sincePrune.start();
     // A failure here is the file's; the next batch meets it too and reports it.
-    pruneJournal(m_db, m_options, QDateTime::currentMSecsSinceEpoch(), m_run.id);
+    std::optional<qint64> held;
+    if (pruneJournal(m_db, m_options, QDateTime::currentMSecsSinceEpoch(), m_run.id, &held) < 0)
+        return;
+    if (m_outbox && (held.has_value() || m_retentionHeld)) {
+        m_retentionHeld = held.has_value();
+        emit m_outbox->retentionHeld(m_retentionHeld, held.value_or(0));
+    }
 }
 
 } // namespace uac

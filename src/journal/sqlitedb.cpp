@@ -193,4 +193,11 @@ QString SqliteStatement::text(int column) const
     return utf8 ? QString::fromUtf8(utf8, size) : QString();
 }
 
+QByteArray SqliteStatement::utf8(int column) const
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return utf8 ? QByteArray(utf8, size) : QByteArray();
+}
+
 } // namespace uac

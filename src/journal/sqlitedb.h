@@ -91,6 +91,7 @@ public:
     std::optional<qint64> optionalInteger(int column) const;
     std::optional<double> real(int column) const;
     QString text(int column) const;
+    QByteArray utf8(int column) const;
 
 private:
     SqliteDb &m_db;

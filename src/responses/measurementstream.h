@@ -36,6 +36,7 @@ struct RunEvent
         LimitSent, // `limit` was sent to the device
         LimitEcho, // the device echoed a written limit; `text` sets it beside the one sent
         Refused, // a command that was not sent; `text` names it and says why
+        Broker, // the plant's broker was reached, lost or refused the bench; `text` says which
     };
     Kind kind = Kind::Status;
     QString text;

@@ -113,6 +113,9 @@ void RunModel::happened(const RunEvent &event)
         answer(event.text, QString(), event.wallMs, true);
         m_refusal = event.text;
         break;
+    case RunEvent::Kind::Broker:
+        addEvent(RunEventEntry::Kind::Status, event.text, event.wallMs);
+        break;
     }
 }
 

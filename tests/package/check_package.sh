@@ -27,6 +27,7 @@ expected="./usr/bin/uacurrent
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/uacurrent/changelog.gz
 ./usr/share/doc/uacurrent/copyright
+./usr/share/doc/uacurrent/plant-messages.md.gz
 ./usr/share/icons/hicolor/128x128/apps/uacurrent.png
 ./usr/share/icons/hicolor/256x256/apps/uacurrent.png
 ./usr/share/icons/hicolor/48x48/apps/uacurrent.png
@@ -48,7 +49,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libmosquitto1; do
     grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library"
 done
 

@@ -3,9 +3,9 @@
 
 # What building and running need.
 uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2
-    xvfb xauth gzip libsqlite3-dev)
+    xvfb xauth gzip libsqlite3-dev libmosquitto-dev mosquitto mosquitto-clients)
 # What the tests of the Debian package need besides: only ./test installs these.
-uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file poppler-utils)
+uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file poppler-utils openssl)
 
 # uac_install_missing [PACKAGE...]: installs what is missing of uac_packages and the packages
 # named.
@@ -44,6 +44,34 @@ uac_build() {
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build build --parallel "$(nproc)" "${targets[@]}"
+}
+
+# uac_start_broker FOLDER: starts mosquitto in the background (its process in uac_broker_pid)
+# on the first free port of 127.0.0.1 from 18830 (in uac_broker_port), with a configuration of
+# its own in FOLDER that lets anyone on this machine publish and subscribe, and waits until it
+# listens. Only loopback: nothing outside the machine can reach it.
+uac_start_broker() {
+    local folder="$1"
+    mkdir -p "$folder"
+    uac_broker_port=18830
+    while (exec 3<>"/dev/tcp/127.0.0.1/$uac_broker_port") 2>/dev/null; do
+        uac_broker_port=$((uac_broker_port + 1))
+    done
+    {
+        echo "listener $uac_broker_port 127.0.0.1"
+        echo "allow_anonymous true"
+        echo "log_dest file $folder/mosquitto.log"
+        # Started by root, it would become the user mosquitto, who may not write FOLDER.
+        echo "user $(id -un)"
+    } >"$folder/mosquitto.conf"
+    mosquitto -c "$folder/mosquitto.conf" &
+    uac_broker_pid=$!
+    local _
+    for _ in $(seq 50); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$uac_broker_port") 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # uac_start_simulator FOLDER [ARGUMENT...]: starts the simulated device on COM1 in the port
@@ -92,7 +120,7 @@ uac_run_demo() {
     # program sees that folder only, so no real serial device is touched.
     local ports="$demo_dir/ports"
     uac_start_simulator "$ports" --rate 5
-    trap 'kill "$uac_simulator_pid" 2>/dev/null || true' EXIT
+    trap 'kill "$uac_simulator_pid" ${uac_broker_pid:-} 2>/dev/null || true' EXIT
     echo "Simulated device on COM1 ($ports/COM1). Choose COM1 in the port list."
     echo "The demo logs to ${log:-$HOME/CurrentData}.csv; its settings and files stay in $demo_dir."
     local status=0

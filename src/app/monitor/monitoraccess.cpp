@@ -79,6 +79,13 @@ void MonitorAccess::addToContextMenu(QLineEdit *box)
     });
 }
 
+void MonitorAccess::addPanel(std::function<QWidget *()> make)
+{
+    if (m_window)
+        m_window->addPanel(make());
+    m_panels.push_back(std::move(make));
+}
+
 void MonitorAccess::open()
 {
     if (!m_window) {
@@ -87,6 +94,8 @@ void MonitorAccess::open()
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->setWindowIcon(m_mainWindow.windowIcon());
         connect(m_window.get(), &MonitorWindow::newRunAsked, this, &MonitorAccess::startNamedRun);
+        for (const auto &make : m_panels)
+            m_window->addPanel(make());
     }
     if (!m_window->isVisible())
         place();

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // Null until the monitor is first opened.
     MonitorWindow *window() const { return m_window.get(); }
     QAction *openAction() const { return m_openAction; }
+    // A panel of another part of the program, made for the monitor by `make` when the window
+    // is made (at once if it is already).
+    void addPanel(std::function<QWidget *()> make);
 
 signals:
     // The lot and operator of the runs begun from now on.
@@ -71,6 +75,7 @@ private:
     RunModel m_model;
     QAction *m_openAction = nullptr;
     std::unique_ptr<MonitorWindow> m_window;
+    std::vector<std::function<QWidget *()>> m_panels;
 };
 
 } // namespace uac

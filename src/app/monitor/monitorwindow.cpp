@@ -89,6 +89,7 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     column->addWidget(m_readout, readoutStretch);
     column->addLayout(middle, chartsStretch);
     column->addWidget(eventsBox, eventsStretch);
+    m_column = column;
 
     addKeyboardMenus();
     addRunControls();
@@ -231,6 +232,11 @@ void MonitorWindow::refresh()
     if (!m_chart->isPaused())
         m_chart->update();
     m_histogram->update();
+}
+
+void MonitorWindow::addPanel(QWidget *panel)
+{
+    m_column->insertWidget(m_column->count() - 1, panel);
 }
 
 void MonitorWindow::tick()

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeView;
+class QVBoxLayout;
 
 namespace uac {
 
@@ -63,6 +64,8 @@ public:
 
     // Brings every view up to the model now.
     void refresh();
+    // Shows `panel` (taken over) below the charts, above the events.
+    void addPanel(QWidget *panel);
 
     // Ask for a file, then save the chart as PNG / the chart's points as CSV / the events as
     // CSV. True when saved.
@@ -137,6 +140,7 @@ private:
     QComboBox *m_shownCount = nullptr;
     QPushButton *m_pause = nullptr;
     QLabel *m_note = nullptr;
+    QVBoxLayout *m_column = nullptr;
     std::array<ShownStatistic, size_t(Statistic::Count)> m_statistics {};
     QTimer m_timer;
     quint64 m_shownVersion = ~quint64(0);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "plant/plant.h"
+#include "responses/measurementstream.h"
+#include "stats/runstatistics.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace uac {
+
+class JournalRecorder;
+
+// The plant's broker as the main window keeps it: fed by the measurement stream with the run
+// going on (its counts and statistics, at most once a second) and its events, while the
+// measurements themselves go out from the journal. Each change of the broker's state is an
+// event of the run, so the monitor lists it and the journal keeps it.
+class PlantAccess : public QObject, public MeasurementObserver
+{
+    Q_OBJECT
+public:
+    // How often the run's figures are handed on while measurements come.
+    static constexpr int runIntervalMs = 1000;
+
+    // `recorder` is the journal's, subscribed before this one, so the run it began is known.
+    PlantAccess(MeasurementStream &stream, const JournalRecorder &recorder,
+        std::shared_ptr<JournalOutbox> outbox, const QString &journalPath,
+        const PlantOptions &options);
+    ~PlantAccess() override;
+    PlantAccess(const PlantAccess &) = delete;
+    PlantAccess &operator=(const PlantAccess &) = delete;
+
+    // The window closes: the run's end goes out, and the broker hears the bench go offline.
+    void closing();
+
+    Plant &plant() { return m_plant; }
+
+    // MeasurementObserver
+    void measured(const MeasurementRecord &record) override;
+    void countsReset() override;
+    void happened(const RunEvent &event) override;
+
+private:
+    void startRun();
+    void sendRun();
+    void stateChanged(PlantLink::State state, const QString &reason);
+
+    MeasurementStream &m_stream;
+    const JournalRecorder &m_recorder;
+    Plant m_plant;
+    RunStatistics m_statistics;
+    PlantRun m_run;
+    QTimer m_runTimer;
+    bool m_runChanged = false;
+    bool m_closed = false;
+};
+
+// The word an event's kind has on the event topic.
+QString plantEventKind(RunEvent::Kind kind);
+
+} // namespace uac

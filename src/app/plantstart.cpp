@@ -1,0 +1,39 @@
+#include "app/plantstart.h"
+
+#include "journal/journal.h"
+#include "plant/plantconfig.h"
+#include "plant/planttexts.h"
+
+#include <cstdio>
+
+namespace uac {
+
+namespace {
+
+// A measurement is stored within this long, and goes out to the broker from there.
+constexpr int publishingBatchIntervalMs = 20;
+
+} // namespace
+
+std::optional<PlantOptions> plantOptions(const QString &brokerOption)
+{
+    PlantConfig config;
+    if (!config.read(PlantConfig::defaultPath(), brokerOption)) {
+        std::fprintf(stderr, "uacurrent: %s\n",
+            qPrintable(planttexts::notPublishing.arg(config.errorString())));
+        return std::nullopt;
+    }
+    return config.options();
+}
+
+JournalOptions journalOptions(bool publishing)
+{
+    JournalOptions options { Journal::defaultFolder() };
+    if (publishing) {
+        options.outbox = true;
+        options.batchIntervalMs = publishingBatchIntervalMs;
+    }
+    return options;
+}
+
+} // namespace uac

@@ -1,0 +1,82 @@
+#include "journal/journaloutboxreader.h"
+
+#include "journal/journalreader.h"
+#include "journal/journalschema.h"
+#include "journal/journaltexts.h"
+
+#include <sqlite3.h>
+
+namespace uac {
+
+struct JournalOutboxReader::Statements
+{
+    explicit Statements(SqliteDb &db)
+        : waiting(db,
+            "SELECT rowid, run, sample, wall_utc, current_ua, reading, limit_ua, verdict "
+            "FROM measurements WHERE delivered = 0 AND rowid > ? ORDER BY rowid LIMIT ?")
+        , count(db, "SELECT count(*) FROM measurements WHERE delivered = 0")
+    { }
+
+    SqliteStatement waiting;
+    SqliteStatement count;
+};
+
+JournalOutboxReader::JournalOutboxReader() = default;
+
+JournalOutboxReader::~JournalOutboxReader()
+{
+    close();
+}
+
+bool JournalOutboxReader::open(const QString &path)
+{
+    close();
+    if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
+        return false;
+    m_db.setBusyTimeout(JournalReader::busyTimeoutMs);
+    const std::optional<qint64> version = m_db.integer("PRAGMA user_version");
+    if (!version || *version < journalSchemaVersion) {
+        m_db.close();
+        return false;
+    }
+    auto statements = std::make_unique<Statements>(m_db);
+    if (!statements->waiting.isValid() || !statements->count.isValid()) {
+        statements.reset();
+        m_db.close();
+        return false;
+    }
+    m_statements = std::move(statements);
+    return true;
+}
+
+void JournalOutboxReader::close()
+{
+    // Statements first: a connection closes only once its statements are gone.
+    m_statements.reset();
+    m_db.close();
+}
+
+bool JournalOutboxReader::waiting(qint64 after, int limit, std::vector<OutboxMeasurement> &rows)
+{
+    static const QByteArray pass = journaltexts::pass.toUtf8();
+    SqliteStatement &read = m_statements->waiting;
+    read.bind(1, after);
+    read.bind(2, qint64(limit));
+    while (read.next()) {
+        rows.push_back(OutboxMeasurement { read.integer(0), read.integer(1), read.integer(2),
+            read.utf8(3), read.real(4), read.utf8(5), read.real(6), read.utf8(7) == pass });
+    }
+    return read.done();
+}
+
+std::optional<qint64> JournalOutboxReader::waitingCount()
+{
+    SqliteStatement &count = m_statements->count;
+    if (!count.next())
+        return std::nullopt;
+    const qint64 waiting = count.integer(0);
+    count.next(); // resets it
+    return waiting;
+}
+
+} // namespace uac

@@ -1,0 +1,78 @@
+#include "plant/plant.h"
+
+#include "journal/journaloutbox.h"
+#include "plant/planttexts.h"
+
+#include <QThread>
+
+namespace uac {
+
+Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
+    const QString &journalPath, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_thread(std::make_unique<QThread>())
+    , m_link(std::make_unique<PlantLink>(options, outbox, journalPath, thread()))
+{
+    m_thread->setObjectName(planttexts::threadName);
+    m_link->moveToThread(m_thread.get());
+    PlantLink *link = m_link.get();
+    // Straight from the journal's thread to the plant's: the window's thread is not on the way.
+    connect(outbox.get(), &JournalOutbox::stored, link, &PlantLink::measurementsStored);
+    connect(outbox.get(), &JournalOutbox::runStored, link, &PlantLink::runStored);
+    connect(outbox.get(), &JournalOutbox::retentionHeld, this, &Plant::retentionHeld);
+    connect(link, &PlantLink::stateChanged, this,
+        [this](PlantLink::State state, const QString &reason) {
+            m_state = state;
+            m_reason = reason;
+            emit stateChanged(state, reason);
+        });
+    connect(link, &PlantLink::progress, this, [this](qint64 waiting, qint64 lastDeliveryMs) {
+        m_waiting = waiting;
+        m_lastDeliveryMs = lastDeliveryMs;
+        emit progress(waiting, lastDeliveryMs);
+    });
+    connect(m_thread.get(), &QThread::started, link, &PlantLink::begin);
+    m_thread->start();
+}
+
+Plant::~Plant()
+{
+    close();
+}
+
+void Plant::runChanged(const PlantRun &run)
+{
+    if (m_link)
+        QMetaObject::invokeMethod(
+            m_link.get(), [link = m_link.get(), run] { link->runChanged(run); },
+            Qt::QueuedConnection);
+}
+
+void Plant::happened(qint64 wallMs, const QString &kind, const QString &text)
+{
+    if (m_link)
+        QMetaObject::invokeMethod(
+            m_link.get(),
+            [link = m_link.get(), wallMs, kind, text] { link->happened(wallMs, kind, text); },
+            Qt::QueuedConnection);
+}
+
+void Plant::close(int timeoutMs)
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(
+        m_link.get(), [link = m_link.get(), timeoutMs] { link->finish(timeoutMs); },
+        Qt::QueuedConnection);
+    // The link's own wait is bounded; this one only covers a thread that could not start it.
+    if (!m_thread->wait(QDeadlineTimer(timeoutMs + 1000))) {
+        (void)m_thread.release();
+        (void)m_link.release();
+        return;
+    }
+    m_link.reset();
+    m_thread.reset();
+}
+
+} // namespace uac

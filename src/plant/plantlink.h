@@ -1,0 +1,133 @@
+#pragma once
+
+#include "journal/journaloutboxreader.h"
+#include "plant/plantmessages.h"
+#include "plant/plantoptions.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+struct mosquitto;
+struct mqtt5__property;
+class QSocketNotifier;
+
+namespace uac {
+
+class JournalOutbox;
+
+// The bench's connection to the plant's broker, on a thread of its own: libmosquitto driven
+// by that thread's event loop (socket notifiers and timers), so its callbacks, its reads of
+// the journal and its publishing all run there and never on the window's thread.
+//
+// Measurements go out from the journal, oldest first, at most `window` unacknowledged; each
+// one the broker acknowledges (QoS 1) is handed back to the journal, which marks it
+// delivered. A connection lost, refused or never answered is dropped whole with whatever it
+// had in flight, and the next one starts again from the oldest measurement still waiting: a
+// consumer may see a measurement twice, never miss one.
+class PlantLink : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Waiting, Connected, Refused };
+    Q_ENUM(State)
+
+    // `home` is the thread it goes back to once finished, so its owner can delete it.
+    PlantLink(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
+        const QString &journalPath, QThread *home);
+    ~PlantLink() override;
+
+    // Slots run on the plant's thread.
+    void begin();
+    // Tells the broker the bench goes offline, waiting at most `timeoutMs`, and ends the
+    // thread.
+    void finish(int timeoutMs);
+    void measurementsStored();
+    void runStored(qint64 id, qint64 startWallMs);
+    // The run going on changed; `run.id` is found from its start.
+    void runChanged(const PlantRun &run);
+    void happened(qint64 wallMs, const QString &kind, const QString &text);
+
+signals:
+    // Once per change.
+    void stateChanged(PlantLink::State state, const QString &reason);
+    // Measurements waiting for the broker, and the time of the last acknowledgement (ms since
+    // the epoch, 0 for none yet); when either changes, at most once a second.
+    void progress(qint64 waiting, qint64 lastDeliveryMs);
+
+private:
+    struct Message
+    {
+        QByteArray topic;
+        QByteArray payload;
+        bool retain = false;
+    };
+
+    static void onConnect(mosquitto *, void *self, int rc);
+    static void onDisconnect(mosquitto *, void *self, int rc);
+    static void onPublish(
+        mosquitto *, void *self, int mid, int reasonCode, const mqtt5__property *properties);
+    static void onLog(mosquitto *, void *self, int level, const char *text);
+
+    void connectNow();
+    void connected(int rc);
+    void lost(const QString &reason);
+    // Drops the connection; tries again after `delayMs`.
+    void drop(State state, const QString &reason, int delayMs);
+    void watchSocket();
+    void readable();
+    void writable();
+    void afterLoop(int rc);
+    void housekeeping();
+    void pump();
+    bool publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row);
+    void publishRun();
+    void handBack();
+    void tellProgress();
+    void setState(State state, const QString &reason);
+    QString lossReason(int rc) const;
+
+    const PlantOptions m_options;
+    const std::shared_ptr<JournalOutbox> m_outbox;
+    const QString m_journalPath;
+    QThread *const m_home;
+    const PlantTopics m_topics;
+    const QByteArray m_clientId;
+
+    mosquitto *m_mosq = nullptr;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    int m_socket = -1;
+    bool m_connected = false;
+    QTimer *m_retry = nullptr;
+    QTimer *m_housekeeping = nullptr;
+    QElapsedTimer m_sinceConnect;
+    int m_retryMs = 0;
+    QString m_tlsError; // what libmosquitto told of the last TLS failure
+
+    JournalOutboxReader m_reader;
+    std::vector<OutboxMeasurement> m_read;
+    qint64 m_cursor = 0; // the last row handed to this connection
+    std::unordered_map<int, qint64> m_inFlight; // message id -> row, 0 for other messages
+    qsizetype m_measurementsInFlight = 0;
+    bool m_windowFull = false; // the last read stopped at the window: more may wait
+    std::vector<qint64> m_acknowledged; // not yet handed back
+    qint64 m_lastDeliveryMs = 0;
+    qint64 m_waitingTold = -1;
+    qint64 m_lastDeliveryTold = -1;
+    int m_ticks = 0;
+
+    std::optional<PlantRun> m_run;
+    std::vector<std::pair<qint64, qint64>> m_runIds; // start -> id, newest last
+    bool m_runDirty = false;
+    QElapsedTimer m_sinceRunSent;
+    std::deque<Message> m_events; // waiting for a connection
+
+    State m_state = State::Waiting;
+    QString m_reason;
+};
+
+} // namespace uac

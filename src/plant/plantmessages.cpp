@@ -1,0 +1,136 @@
+#include "plant/plantmessages.h"
+
+#include "journal/journaloutboxreader.h"
+#include "journal/utcstamp.h"
+#include "plant/planttexts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <charconv>
+#include <cmath>
+
+namespace uac {
+
+namespace {
+
+const QByteArray topicRoot = QByteArrayLiteral("uacurrent/v1/");
+
+void appendNumber(QByteArray &json, double value)
+{
+    char digits[32];
+    // The shortest text that reads back as the same double.
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    json.append(digits, end - digits);
+}
+
+void appendNumber(QByteArray &json, std::optional<double> value)
+{
+    if (value && std::isfinite(*value))
+        appendNumber(json, *value);
+    else
+        json.append("null");
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; other UTF-8 as it is.
+void appendString(QByteArray &json, const QByteArray &utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    json.append('"');
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json.append('\\').append(c);
+        } else if (byte < 0x20) {
+            json.append("\\u00").append(hex[byte >> 4]).append(hex[byte & 0xf]);
+        } else {
+            json.append(c);
+        }
+    }
+    json.append('"');
+}
+
+QJsonValue number(std::optional<double> value)
+{
+    return value && std::isfinite(*value) ? QJsonValue(*value) : QJsonValue();
+}
+
+QString utc(qint64 wallMs)
+{
+    const UtcStamp stamp = utcStamp(wallMs);
+    return QString::fromLatin1(stamp.data(), qsizetype(stamp.size()));
+}
+
+} // namespace
+
+PlantTopics::PlantTopics(const QString &site, const QString &bench)
+{
+    const QByteArray base = topicRoot + site.toUtf8() + '/' + bench.toUtf8() + '/';
+    measurement = base + "measurement";
+    run = base + "run";
+    event = base + "event";
+    state = base + "state";
+}
+
+QByteArray measurementPayload(const OutboxMeasurement &measurement)
+{
+    // Built by hand: this runs for every measurement, and a document object costs several
+    // times as much.
+    QByteArray json;
+    json.reserve(160);
+    json.append("{\"run\":").append(QByteArray::number(measurement.run));
+    json.append(",\"sample\":").append(QByteArray::number(measurement.sample));
+    json.append(",\"time\":");
+    appendString(json, measurement.wallUtc);
+    json.append(",\"current\":");
+    appendNumber(json, measurement.current);
+    json.append(",\"reading\":");
+    appendString(json, measurement.reading);
+    json.append(",\"limit\":");
+    appendNumber(json, measurement.limit);
+    json.append(",\"verdict\":").append(measurement.pass ? "\"PASS\"}" : "\"FAIL\"}");
+    return json;
+}
+
+QByteArray runPayload(const PlantRun &run)
+{
+    const RunSummary &summary = run.summary;
+    QJsonObject json;
+    json.insert(QStringLiteral("run"), run.id);
+    json.insert(QStringLiteral("lot"), run.lot);
+    json.insert(QStringLiteral("operator"), run.operatorName);
+    json.insert(QStringLiteral("port"), run.port);
+    json.insert(QStringLiteral("samples"), summary.samples);
+    json.insert(QStringLiteral("passes"), summary.passes);
+    json.insert(QStringLiteral("fails"), summary.fails);
+    json.insert(QStringLiteral("yield"),
+        summary.samples > 0 ? QJsonValue(100.0 * double(summary.passes) / double(summary.samples))
+                            : QJsonValue());
+    json.insert(QStringLiteral("mean"), number(summary.mean));
+    json.insert(QStringLiteral("sigma"), number(summary.sigma));
+    json.insert(QStringLiteral("cpu"), number(summary.cpu));
+    json.insert(QStringLiteral("limit"), number(summary.limit));
+    json.insert(QStringLiteral("start"), utc(run.startWallMs));
+    json.insert(
+        QStringLiteral("end"), run.endWallMs ? QJsonValue(utc(*run.endWallMs)) : QJsonValue());
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+QByteArray eventPayload(
+    std::optional<qint64> run, qint64 wallMs, const QString &kind, const QString &text)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("run"), run ? QJsonValue(*run) : QJsonValue());
+    json.insert(QStringLiteral("time"), utc(wallMs));
+    json.insert(QStringLiteral("kind"), kind);
+    json.insert(QStringLiteral("text"), text);
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+QByteArray statePayload(bool online)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("state"), online ? planttexts::online : planttexts::offline);
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+} // namespace uac

@@ -1,0 +1,395 @@
+// Publishing to the plant's broker against the simulated device and a real mosquitto: a
+// subscriber ends up holding every measurement the journal holds, once after de-duplication
+// and in order, through a broker killed and restarted, a broker that never answers, and a
+// bench refused for its password or its certificate until it is configured right.
+#include "app/mainwindow.h"
+#include "app/monitor/monitoraccess.h"
+#include "app/monitor/monitorwindow.h"
+#include "app/plantaccess.h"
+#include "broker.h"
+#include "devsim.h"
+#include "journal/journaloptions.h"
+#include "journal/journaloutboxreader.h"
+#include "journal/journalreader.h"
+#include "journalrows.h"
+#include "link/serialportcontroller.h"
+#include "testfiles.h"
+#include "util/messages.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <subscriber.h>
+
+using namespace uac;
+using uac::test::Broker;
+using uac::test::DevSim;
+using uac::test::Subscriber;
+
+namespace {
+
+using Keys = std::vector<std::pair<qint64, qint64>>;
+
+const QString topics = QStringLiteral("uacurrent/v1/hall/b1/#");
+
+// Every measurement of the journal as its key, run by run, in order.
+Keys journalKeys(const QString &path)
+{
+    Keys keys;
+    JournalReader reader;
+    if (!reader.open(path))
+        return keys;
+    std::vector<JournalRun> runs = reader.runs();
+    std::reverse(runs.begin(), runs.end());
+    for (const JournalRun &run : runs) {
+        for (const JournalMeasurement &row : test::measurementsOf(reader, run.id))
+            keys.emplace_back(run.id, row.sample);
+    }
+    return keys;
+}
+
+qint64 waitingIn(const QString &path)
+{
+    JournalOutboxReader reader;
+    return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
+}
+
+QJsonObject lastJson(const Subscriber &subscriber, const QByteArray &suffix)
+{
+    const QList<QByteArray> payloads = subscriber.payloads(suffix);
+    return payloads.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(payloads.last()).object();
+}
+
+} // namespace
+
+class TestPlantStream : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DevSim> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+
+    QString journalFolder() const { return m_dir->filePath(QStringLiteral("journal")); }
+    QString journalPath() const { return journalFolder() + QStringLiteral("/journal.sqlite"); }
+
+    static PlantOptions plantAt(quint16 port)
+    {
+        PlantOptions options;
+        options.host = QStringLiteral("127.0.0.1");
+        options.port = port;
+        options.bench = QStringLiteral("b1");
+        options.site = QStringLiteral("hall");
+        // Quick retries keep the tests short; the program's own are slower.
+        options.retryFirstMs = 100;
+        options.retryLongestMs = 400;
+        options.refusedRetryMs = 300;
+        options.answerTimeoutMs = 1500;
+        return options;
+    }
+
+    // The program as main() starts it with a broker, logging to a file of the test's.
+    void startBench(const PlantOptions &options)
+    {
+        m_window = std::make_unique<MainWindow>(std::make_unique<SerialPortController>());
+        m_window->setSettingsFolder(m_dir->path());
+        JournalOptions journal { journalFolder() };
+        journal.outbox = true;
+        journal.batchIntervalMs = 20;
+        m_window->startJournal(journal);
+        m_window->startPlant(options);
+        m_window->load();
+        m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
+            ->setText(m_dir->filePath(QStringLiteral("log")));
+        m_window->confirmPath();
+        m_window->monitor().open();
+        QVERIFY(m_window->choosePort(QStringLiteral("COM1")));
+    }
+
+    QString samples() const
+    {
+        return m_window->findChild<QLineEdit *>(QStringLiteral("countbox(0)"))->text();
+    }
+    QString shownLabel(const char *name) const
+    {
+        auto *label = m_window->monitor().window()->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<no panel>");
+    }
+    // The broker's state as the monitor shows it.
+    QString brokerShown() const
+    {
+        auto *label
+            = m_window->monitor().window()->findChild<QLabel *>(QStringLiteral("brokerstate"));
+        return label ? label->text() : QStringLiteral("<no panel>");
+    }
+    qsizetype logLines() const
+    {
+        return test::readFile(m_dir->filePath(QStringLiteral("log.csv")), QByteArray()).count('\n');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setMessageHandler([](const QString &, const QString &, int) { return true; });
+    }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_sim = std::make_unique<DevSim>();
+        QVERIFY2(m_sim->start({ QStringLiteral("--rate"), QStringLiteral("0") }),
+            qPrintable(m_sim->errorString()));
+        test::usePortFolder(m_sim->portFolder());
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_sim.reset();
+        m_dir.reset();
+    }
+
+    // The bench's whole story as a subscriber sees it.
+    void subscriberHoldsEveryMeasurementOnce()
+    {
+        Broker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        startBench(plantAt(broker.port()));
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+
+        QCOMPARE(m_sim->command(QStringLiteral("burst 3000")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("3000"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(3000), 30000);
+        QTRY_COMPARE(
+            lastJson(subscriber, "/run").value(QStringLiteral("samples")).toInteger(), 3000);
+        // The monitor tells that nothing waits and when the last delivery was.
+        QTRY_COMPARE(shownLabel("brokerwaiting"), QStringLiteral("0"));
+        QVERIFY2(
+            QTime::fromString(shownLabel("brokerdelivery"), QStringLiteral("HH:mm:ss")).isValid(),
+            qPrintable(shownLabel("brokerdelivery")));
+        QCOMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
+            QStringLiteral("online"));
+        m_window->close();
+
+        QCOMPARE(subscriber.measurements(), journalKeys(journalPath()));
+        QCOMPARE(journalKeys(journalPath()).size(), size_t(3000));
+        QCOMPARE(waitingIn(journalPath()), 0);
+        const QJsonObject first
+            = QJsonDocument::fromJson(subscriber.payloads("/measurement").first()).object();
+        QCOMPARE(first.value(QStringLiteral("sample")).toInteger(), 1);
+        QVERIFY(first.value(QStringLiteral("current")).isDouble());
+        QCOMPARE(first.value(QStringLiteral("limit")).toDouble(), 40.0);
+        QVERIFY(first.value(QStringLiteral("time")).toString().endsWith(u'Z'));
+        // Closing ends the run and says offline in so many words.
+        QTRY_COMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
+            QStringLiteral("offline"));
+        QTRY_VERIFY(lastJson(subscriber, "/run").value(QStringLiteral("end")).isString());
+        QStringList kinds;
+        for (const QByteArray &event : subscriber.payloads("/event"))
+            kinds
+                << QJsonDocument::fromJson(event).object().value(QStringLiteral("kind")).toString();
+        QVERIFY2(kinds.contains(QStringLiteral("port opened")), qPrintable(kinds.join(u',')));
+    }
+
+    // kill -9 of the broker mid-stream and a restart: the stream goes on, and what the broker
+    // lost goes again from the journal.
+    void brokerKilledAndRestartedMidStream()
+    {
+        Broker::Options persistent;
+        persistent.persistence = true;
+        Broker broker(persistent);
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        // The subscriber's session is saved, so the broker keeps its messages across the kill.
+        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        startBench(plantAt(broker.port()));
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+
+        QCOMPARE(m_sim->command(QStringLiteral("rate 2000")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(subscriber.measurements().size() >= 1000, 20000);
+        // Frozen first, so the bench has a whole window sent that the broker never takes.
+        broker.pause();
+        QTRY_VERIFY_WITH_TIMEOUT(waitingIn(journalPath()) >= 2000, 20000);
+        broker.kill();
+        QTRY_VERIFY(brokerShown().startsWith(QStringLiteral("waiting")));
+        const qsizetype loggedAtKill = logLines();
+        QTRY_VERIFY(logLines() > loggedAtKill + 1000);
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(brokerShown(), QStringLiteral("connected"), 10000);
+        QCOMPARE(m_sim->command(QStringLiteral("rate 0")), QStringLiteral("ok"));
+        QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
+        m_window->close();
+
+        const Keys journal = journalKeys(journalPath());
+        QCOMPARE(qsizetype(journal.size()), logLines());
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journal, 20000);
+    }
+
+    // The broker takes the connection and never answers: the measurements are shown, logged
+    // and journaled all the same; once a broker answers there, they are delivered.
+    void silentBrokerCostsTheStreamNothing()
+    {
+        // The subscriber's session is made first and saved, so the broker that answers later
+        // keeps what comes for it while it reconnects.
+        Broker::Options persistent;
+        persistent.persistence = true;
+        Broker broker(persistent);
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        broker.kill();
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, broker.port()));
+
+        startBench(plantAt(broker.port()));
+        QCOMPARE(m_sim->command(QStringLiteral("burst 5000")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("5000"), 30000);
+        QCOMPARE(logLines(), 5000);
+        QTRY_COMPARE(journalKeys(journalPath()).size(), size_t(5000));
+        QTRY_COMPARE(brokerShown(), QStringLiteral("waiting: the broker does not answer"));
+        QCOMPARE(waitingIn(journalPath()), 5000);
+
+        silent.close();
+        while (QTcpSocket *held = silent.nextPendingConnection())
+            delete held;
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
+        m_window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journalKeys(journalPath()), 20000);
+    }
+
+    // The real program, killed mid-stream and started again: the broker shows it offline, and
+    // what waited in its journal, killed while the broker was away, goes out once it is back.
+    void programKilledAndRestartedResumes()
+    {
+        Broker::Options persistent;
+        persistent.persistence = true;
+        Broker broker(persistent);
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        const QString home = m_dir->filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/uacurrent")));
+        QVERIFY(test::writeFile(
+            home + QStringLiteral("/.config/uacurrent/plant.conf"), "bench = b1\nsite = hall\n"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("UACURRENT_PORTS"), m_sim->portFolder());
+        environment.insert(QStringLiteral("HOME"), home);
+        for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "UACURRENT_JOURNAL" })
+            environment.remove(QString::fromLatin1(name));
+        const QStringList arguments { QStringLiteral("--port"), QStringLiteral("COM1"),
+            QStringLiteral("--broker"), broker.url() };
+        const QString journal = home + QStringLiteral("/.local/share/uacurrent/journal.sqlite");
+        const auto startProgram = [&](QProcess &program) {
+            program.setProcessEnvironment(environment);
+            program.start(QString::fromUtf8(UACURRENT_PATH), arguments);
+            return program.waitForStarted();
+        };
+        const auto state = [&] {
+            return lastJson(subscriber, "/state").value(QStringLiteral("state")).toString();
+        };
+
+        QProcess first;
+        QVERIFY(startProgram(first));
+        QCOMPARE(m_sim->command(QStringLiteral("rate 2000")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(subscriber.measurements().size() >= 500, 20000);
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(10000));
+        // The broker tells the bench's last will.
+        QTRY_COMPARE(state(), QStringLiteral("offline"));
+
+        QProcess second;
+        QVERIFY(startProgram(second));
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("online"), 10000);
+        broker.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(waitingIn(journal) >= 1000, 20000);
+        ::kill(pid_t(second.processId()), SIGKILL);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(m_sim->command(QStringLiteral("rate 0")), QStringLiteral("ok"));
+        const qint64 waited = waitingIn(journal);
+        QVERIFY(waited >= 1000);
+
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        QProcess third;
+        QVERIFY(startProgram(third));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journal), 0, 30000);
+        third.terminate();
+        QVERIFY(third.waitForFinished(10000));
+
+        const Keys kept = journalKeys(journal);
+        QCOMPARE(kept.back().first, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), kept, 20000);
+    }
+
+    // Refused, with the reason shown; nothing lost: the bench configured right delivers it all.
+    void refusedUntilConfiguredRight_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("wrong password")
+            << false
+            << QStringLiteral("refused: not authorised: wrong user name or password, or this "
+                              "user may not connect");
+        QTest::newRow("certificate not trusted")
+            << true << QStringLiteral("refused: certificate not trusted");
+    }
+    void refusedUntilConfiguredRight()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, shown);
+        Broker::Options guarded;
+        guarded.user = QStringLiteral("b1");
+        guarded.password = "right horse battery";
+        guarded.tls = tls;
+        Broker broker(guarded);
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics,
+                     Subscriber::Options {
+                         guarded.user, guarded.password, tls ? broker.caFile() : QString() }),
+            qPrintable(subscriber.errorString()));
+
+        PlantOptions right = plantAt(broker.port());
+        right.user = guarded.user;
+        right.password = guarded.password;
+        right.tls = tls;
+        right.caFile = tls ? broker.caFile() : QString();
+        PlantOptions wrong = right;
+        if (tls)
+            wrong.caFile = broker.otherCaFile();
+        else
+            wrong.password = "wrong horse battery";
+
+        startBench(wrong);
+        QTRY_COMPARE_WITH_TIMEOUT(brokerShown(), shown, 10000);
+        QCOMPARE(m_sim->command(QStringLiteral("burst 500")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("500"), 30000);
+        QTRY_COMPARE(waitingIn(journalPath()), 500);
+        QCOMPARE(brokerShown(), shown);
+        m_window->close();
+        m_window.reset();
+        QCOMPARE(subscriber.count("/measurement"), 0);
+
+        startBench(right);
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(500), 30000);
+        m_window->close();
+        QCOMPARE(subscriber.measurements(), journalKeys(journalPath()));
+        QCOMPARE(waitingIn(journalPath()), 0);
+    }
+};
+
+QTEST_MAIN(TestPlantStream)
+#include "tst_plantstream.moc"

@@ -1,0 +1,259 @@
+// The journal as the broker's outbox, on real SQLite files: which measurements wait for the
+// broker, oldest first, across a restart; acknowledged ones marked delivered; pruning that
+// never takes what waits; and a journal of the first layout brought up to date.
+#include "../support/journalrows.h"
+#include "journal/journal.h"
+#include "journal/journaloutbox.h"
+#include "journal/journaloutboxreader.h"
+#include "journal/journalreader.h"
+#include "journal/sqlitedb.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace uac;
+using uac::test::measurementsOf;
+
+namespace {
+
+constexpr qint64 msPerDay = 86400000;
+
+MeasurementRecord measurement(qint64 sample, qint64 wallMs)
+{
+    return MeasurementRecord { sample, double(sample), true, QString::number(sample),
+        QStringLiteral("%1").arg(sample, 4, 16, QLatin1Char('0')).toUpper(), 40.0,
+        ResponseView::Verdict::Pass, sample * 1000, wallMs };
+}
+
+RunStart runAt(qint64 wallMs)
+{
+    return RunStart { QStringLiteral("L1"), QStringLiteral("ann"), QStringLiteral("bench"),
+        QStringLiteral("COM1"), QStringLiteral("1.00.01"), wallMs };
+}
+
+void measure(Journal &journal, int count, qint64 wallMs)
+{
+    for (int i = 1; i <= count; ++i)
+        journal.record(measurement(i, wallMs + i));
+}
+
+// The samples of the measurements that wait for the broker, oldest first.
+QList<qint64> waitingSamples(const QString &path, std::vector<OutboxMeasurement> *rows = nullptr)
+{
+    JournalOutboxReader reader;
+    std::vector<OutboxMeasurement> read;
+    if (!reader.open(path) || !reader.waiting(0, 1000000, read))
+        return { -1 };
+    QList<qint64> samples;
+    for (const OutboxMeasurement &row : read)
+        samples << row.sample;
+    if (rows)
+        *rows = std::move(read);
+    return samples;
+}
+
+QList<qint64> range(qint64 first, qint64 last)
+{
+    QList<qint64> samples;
+    for (qint64 sample = first; sample <= last; ++sample)
+        samples << sample;
+    return samples;
+}
+
+// The tables as the first layout made them, with one run of `count` measurements.
+bool writeFirstLayout(const QString &path, int count)
+{
+    SqliteDb db;
+    if (!db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        return false;
+    bool ok = db.exec(R"(
+CREATE TABLE runs (id INTEGER PRIMARY KEY, lot TEXT, operator TEXT, host TEXT, port TEXT,
+    version TEXT, start_utc TEXT NOT NULL, end_utc TEXT, end_reason TEXT, samples INTEGER,
+    passes INTEGER, fails INTEGER, mean_ua REAL, sigma_ua REAL, min_ua REAL, max_ua REAL,
+    limit_ua REAL, cpu REAL);
+CREATE TABLE measurements (run INTEGER NOT NULL REFERENCES runs (id), sample INTEGER NOT NULL,
+    monotonic_ns INTEGER NOT NULL, wall_utc TEXT NOT NULL, current_ua REAL,
+    reading TEXT NOT NULL, limit_ua REAL, verdict TEXT NOT NULL);
+CREATE INDEX measurements_of_run ON measurements (run, sample);
+CREATE TABLE events (id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES runs (id),
+    wall_utc TEXT NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL);
+CREATE INDEX events_of_run ON events (run, id);
+PRAGMA user_version = 1;
+INSERT INTO runs (id, host, start_utc)
+    VALUES (1, 'bench', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'));
+)");
+    SqliteStatement insert(db,
+        "INSERT INTO measurements VALUES (1, ?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?, "
+        "'ABCD', 40, 'PASS')");
+    for (int i = 1; ok && i <= count; ++i) {
+        insert.bind(1, qint64(i));
+        insert.bind(2, qint64(i) * 1000);
+        insert.bind(3, double(i));
+        ok = insert.run();
+    }
+    return ok;
+}
+
+} // namespace
+
+class TestJournalOutbox : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    JournalOptions options(bool outbox = true) const
+    {
+        JournalOptions chosen { m_dir->path() };
+        chosen.outbox = outbox;
+        return chosen;
+    }
+    QString path() const { return m_dir->filePath(QStringLiteral("journal.sqlite")); }
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { m_dir.reset(); }
+
+    // With a broker configured every measurement waits, in order, until acknowledged; without
+    // one none ever does.
+    void measurementsWaitUntilAcknowledged_data()
+    {
+        QTest::addColumn<bool>("outbox");
+        QTest::addColumn<QList<qint64>>("acknowledged");
+        QTest::addColumn<QList<qint64>>("waiting");
+        QTest::newRow("no broker: nothing waits") << false << QList<qint64>() << QList<qint64>();
+        QTest::newRow("none acknowledged: all wait") << true << QList<qint64>() << range(1, 50);
+        QTest::newRow("the oldest acknowledged, out of order")
+            << true << (range(1, 20) << 30 << 25) << range(21, 24) + range(26, 29) + range(31, 50);
+        QTest::newRow("all acknowledged") << true << range(1, 50) << QList<qint64>();
+    }
+    void measurementsWaitUntilAcknowledged()
+    {
+        QFETCH(bool, outbox);
+        QFETCH(QList<qint64>, acknowledged);
+        QFETCH(QList<qint64>, waiting);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        {
+            Journal journal(options(outbox));
+            QCOMPARE(journal.outbox() != nullptr, outbox);
+            std::unique_ptr<QSignalSpy> stored;
+            if (outbox)
+                stored
+                    = std::make_unique<QSignalSpy>(journal.outbox().get(), &JournalOutbox::stored);
+            journal.startRun(runAt(now));
+            measure(journal, 50, now);
+            QTRY_COMPARE(waitingSamples(path()), outbox ? range(1, 50) : QList<qint64>());
+            if (outbox) {
+                QVERIFY(!stored->isEmpty());
+                std::vector<OutboxMeasurement> rows;
+                waitingSamples(path(), &rows);
+                QCOMPARE(rows.front().run, 1);
+                QCOMPARE(rows.front().wallUtc.size(), 24);
+                QCOMPARE(rows.front().current, 1.0);
+                QCOMPARE(rows.front().reading, QByteArray("0001"));
+                QCOMPARE(rows.front().limit, 40.0);
+                QVERIFY(rows.front().pass);
+                std::vector<qint64> delivered;
+                for (const qint64 sample : acknowledged)
+                    delivered.push_back(rows[size_t(sample - 1)].row);
+                journal.outbox()->delivered(delivered);
+                QTRY_COMPARE(waitingSamples(path()), waiting);
+            }
+            QCOMPARE(journal.close(), QString());
+        }
+        // What waits is in the file, for the program started again.
+        QCOMPARE(waitingSamples(path()), waiting);
+        JournalOutboxReader reader;
+        QVERIFY(reader.open(path()));
+        QCOMPARE(reader.waitingCount(), qint64(waiting.size()));
+    }
+
+    // Old runs, and a file beyond its size cap: pruning stops at the first run that still holds
+    // measurements waiting for the broker, and says so while the file stays beyond the cap.
+    void pruningLeavesWhatWaits_data()
+    {
+        QTest::addColumn<bool>("firstDelivered");
+        QTest::addColumn<QList<int>>("keptPerRun"); // newest first
+        QTest::newRow("the oldest run waits: nothing pruned")
+            << false << QList<int> { 300, 300, 300 };
+        QTest::newRow("the oldest run delivered: pruned, the next waits")
+            << true << QList<int> { 300, 300, 0 };
+    }
+    void pruningLeavesWhatWaits()
+    {
+        QFETCH(bool, firstDelivered);
+        QFETCH(QList<int>, keptPerRun);
+        constexpr int perRun = 300;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        {
+            Journal journal(options());
+            for (int age : { 300, 200, 0 }) {
+                journal.startRun(runAt(now - age * msPerDay));
+                measure(journal, perRun, now - age * msPerDay);
+                journal.endRun(RunEnd {
+                    QStringLiteral("reset"), now - age * msPerDay + perRun, RunSummary {} });
+            }
+            QTRY_COMPARE(waitingSamples(path()).size(), 3 * perRun);
+            if (firstDelivered) {
+                std::vector<OutboxMeasurement> rows;
+                waitingSamples(path(), &rows);
+                std::vector<qint64> delivered;
+                for (int i = 0; i < perRun; ++i)
+                    delivered.push_back(rows[size_t(i)].row);
+                journal.outbox()->delivered(delivered);
+                QTRY_COMPARE(waitingSamples(path()).size(), 2 * perRun);
+            }
+            QCOMPARE(journal.close(), QString());
+        }
+        JournalOptions pruning = options();
+        pruning.keepDays = 100;
+        pruning.maxBytes = 4096;
+        Journal journal(pruning);
+        QSignalSpy holds(journal.outbox().get(), &JournalOutbox::retentionHeld);
+        QTRY_COMPARE(holds.size(), 1);
+        QCOMPARE(holds.at(0).at(0).toBool(), true);
+        QVERIFY(holds.at(0).at(1).toLongLong() > 4096);
+        QCOMPARE(journal.close(), QString());
+
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        QList<int> kept;
+        for (const JournalRun &run : reader.runs())
+            kept << int(measurementsOf(reader, run.id).size());
+        QCOMPARE(kept, keptPerRun);
+    }
+
+    // A journal of the first layout is brought up to date when opened: what it held stays, and
+    // counts as not for a broker; what comes after waits.
+    void firstLayoutIsUpgraded()
+    {
+        QVERIFY(writeFirstLayout(path(), 40));
+        {
+            Journal journal(options());
+            journal.startRun(runAt(QDateTime::currentMSecsSinceEpoch()));
+            measure(journal, 5, QDateTime::currentMSecsSinceEpoch());
+            QTRY_COMPARE(waitingSamples(path()), range(1, 5));
+            QCOMPARE(journal.close(), QString());
+        }
+        SqliteDb db;
+        QVERIFY(db.open(path(), SQLITE_OPEN_READONLY));
+        QCOMPARE(db.integer("PRAGMA user_version"), qint64(2));
+        QCOMPARE(db.text("PRAGMA integrity_check"), QStringLiteral("ok"));
+        db.close();
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = reader.runs();
+        QCOMPARE(runs.size(), size_t(2));
+        const std::vector<JournalMeasurement> old = measurementsOf(reader, runs[1].id);
+        QCOMPARE(old.size(), size_t(40));
+        QCOMPARE(old.back().current, 40.0);
+        QCOMPARE(old.back().reading, QStringLiteral("ABCD"));
+        QCOMPARE(measurementsOf(reader, runs[0].id).size(), size_t(5));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJournalOutbox)
+#include "tst_journaloutbox.moc"

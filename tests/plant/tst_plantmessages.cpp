@@ -1,0 +1,125 @@
+// The plant's topics and payloads as a subscriber reads them: JSON that any parser takes, with
+// every field in place, whatever the device sent.
+#include "journal/journaloutboxreader.h"
+#include "plant/plantmessages.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace uac;
+
+class TestPlantMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void topicsAreVersionedPerSiteAndBench()
+    {
+        const PlantTopics topics(QStringLiteral("hall 2"), QStringLiteral("bänk-7"));
+        QCOMPARE(topics.measurement, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/measurement"));
+        QCOMPARE(topics.run, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/run"));
+        QCOMPARE(topics.event, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/event"));
+        QCOMPARE(topics.state, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/state"));
+    }
+
+    void measurementReadsBackWhole_data()
+    {
+        QTest::addColumn<std::optional<double>>("current");
+        QTest::addColumn<QByteArray>("reading");
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<QJsonValue>("currentRead");
+        QTest::newRow("a pass") << std::optional(12.345) << QByteArray("1A2B") << true
+                                << QJsonValue(12.345);
+        QTest::newRow("unreadable: current null")
+            << std::optional<double>() << QByteArray("1A2B") << false << QJsonValue();
+        QTest::newRow("the shortest exact number")
+            << std::optional(0.1) << QByteArray("0001") << true << QJsonValue(0.1);
+        QTest::newRow("a reading with quotes, backslash and control bytes")
+            << std::optional(1.0) << QByteArray("a\"b\\c\x01\x1f") << false << QJsonValue(1.0);
+        QTest::newRow("a reading in UTF-8") << std::optional(-3.5)
+                                            << QByteArray("\xc2\xb5"
+                                                          "A")
+                                            << true << QJsonValue(-3.5);
+    }
+    void measurementReadsBackWhole()
+    {
+        QFETCH(std::optional<double>, current);
+        QFETCH(QByteArray, reading);
+        QFETCH(bool, pass);
+        QFETCH(QJsonValue, currentRead);
+        const OutboxMeasurement measurement { 77, 12, 345, "2026-12-17T08:30:44.123Z", current,
+            reading, 40.0, pass };
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(measurementPayload(measurement), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject object = json.object();
+        QCOMPARE(object.keys(),
+            QStringList({ "current", "limit", "reading", "run", "sample", "time", "verdict" }));
+        QCOMPARE(object.value(QStringLiteral("run")).toInteger(), 12);
+        QCOMPARE(object.value(QStringLiteral("sample")).toInteger(), 345);
+        QCOMPARE(object.value(QStringLiteral("time")).toString(),
+            QStringLiteral("2026-12-17T08:30:44.123Z"));
+        QCOMPARE(object.value(QStringLiteral("current")), currentRead);
+        QCOMPARE(object.value(QStringLiteral("reading")).toString(), QString::fromUtf8(reading));
+        QCOMPARE(object.value(QStringLiteral("limit")).toDouble(), 40.0);
+        QCOMPARE(object.value(QStringLiteral("verdict")).toString(),
+            pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+    }
+
+    void runTellsCountsYieldAndTimes_data()
+    {
+        QTest::addColumn<qint64>("samples");
+        QTest::addColumn<qint64>("passes");
+        QTest::addColumn<std::optional<qint64>>("end");
+        QTest::addColumn<QJsonValue>("yield");
+        QTest::addColumn<QJsonValue>("endRead");
+        QTest::newRow("going on") << qint64(8) << qint64(6) << std::optional<qint64>()
+                                  << QJsonValue(75.0) << QJsonValue();
+        QTest::newRow("ended, nothing measured")
+            << qint64(0) << qint64(0) << std::optional<qint64>(86400000) << QJsonValue()
+            << QJsonValue(QStringLiteral("1970-01-02T00:00:00.000Z"));
+    }
+    void runTellsCountsYieldAndTimes()
+    {
+        QFETCH(qint64, samples);
+        QFETCH(qint64, passes);
+        QFETCH(std::optional<qint64>, end);
+        QFETCH(QJsonValue, yield);
+        QFETCH(QJsonValue, endRead);
+        PlantRun run { 4, QStringLiteral("L-17"), QStringLiteral("Zoë"), QStringLiteral("COM3"),
+            1000, end, RunSummary {} };
+        run.summary.samples = samples;
+        run.summary.passes = passes;
+        run.summary.fails = samples - passes;
+        run.summary.mean = 12.5;
+        run.summary.cpu = std::nan("");
+        const QJsonObject json = QJsonDocument::fromJson(runPayload(run)).object();
+        QCOMPARE(json.value(QStringLiteral("run")).toInteger(), 4);
+        QCOMPARE(json.value(QStringLiteral("lot")).toString(), QStringLiteral("L-17"));
+        QCOMPARE(json.value(QStringLiteral("operator")).toString(), QStringLiteral("Zoë"));
+        QCOMPARE(json.value(QStringLiteral("port")).toString(), QStringLiteral("COM3"));
+        QCOMPARE(json.value(QStringLiteral("samples")).toInteger(), samples);
+        QCOMPARE(json.value(QStringLiteral("fails")).toInteger(), samples - passes);
+        QCOMPARE(json.value(QStringLiteral("yield")), yield);
+        QCOMPARE(json.value(QStringLiteral("mean")).toDouble(), 12.5);
+        QCOMPARE(json.value(QStringLiteral("sigma")), QJsonValue());
+        QCOMPARE(json.value(QStringLiteral("cpu")), QJsonValue());
+        QCOMPARE(json.value(QStringLiteral("start")).toString(),
+            QStringLiteral("1970-01-01T00:00:01.000Z"));
+        QCOMPARE(json.value(QStringLiteral("end")), endRead);
+    }
+
+    void stateIsOnlineOrOffline()
+    {
+        QCOMPARE(
+            QJsonDocument::fromJson(statePayload(true)).object().value(QStringLiteral("state")),
+            QJsonValue(QStringLiteral("online")));
+        QCOMPARE(
+            QJsonDocument::fromJson(statePayload(false)).object().value(QStringLiteral("state")),
+            QJsonValue(QStringLiteral("offline")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlantMessages)
+#include "tst_plantmessages.moc"
