@@ -241,8 +241,9 @@ void cutBack(const QString &path, off_t size)
     {
     };
     if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && info.st_size > size)
-        (void)::ftruncate(fd, size);
+        && info.st_size > size && ::ftruncate(fd, size) != 0)
+        std::fprintf(stderr, "uacurrent: %s: part of a line may stay: %s\n",
+            QFile::encodeName(path).constData(), std::strerror(errno));
     ::close(fd);
 }
 
