@@ -28,7 +28,13 @@ const QString &kindText(RunEvent::Kind kind)
         return journaltexts::kindPortLost;
     case RunEvent::Kind::CommandSent:
         return journaltexts::kindCommandSent;
+    // The journal has no kinds of its own for the limit and for refused commands yet.
     case RunEvent::Kind::Status:
+    case RunEvent::Kind::LimitEntered:
+    case RunEvent::Kind::LimitRead:
+    case RunEvent::Kind::LimitSent:
+    case RunEvent::Kind::LimitEcho:
+    case RunEvent::Kind::Refused:
         break;
     }
     return journaltexts::kindStatus;
