@@ -88,27 +88,27 @@ std::vector<RunPoint> StripChart::availablePoints() const
 
 StripData StripChart::gather() const
 {
-    StripData data;
+    StripData gathered;
     const qsizetype first = firstShown();
     const qsizetype size = availableSize();
-    data.span = m_shownCount;
-    data.points = size - first;
-    data.paused = m_paused;
+    gathered.span = m_shownCount;
+    gathered.points = size - first;
+    gathered.paused = m_paused;
     if (size > first)
-        data.firstSample = availableAt(first).sample;
+        gathered.firstSample = availableAt(first).sample;
     for (qsizetype i = first; i < size; ++i) {
         const RunPoint &point = availableAt(i);
         if (point.current && !std::isnan(*point.current)) {
             const double value = *point.current;
-            data.low = data.hasValues() ? std::min(data.low, value) : value;
-            data.high = data.hasValues() ? std::max(data.high, value) : value;
+            gathered.low = gathered.hasValues() ? std::min(gathered.low, value) : value;
+            gathered.high = gathered.hasValues() ? std::max(gathered.high, value) : value;
         }
-        if (data.limits.empty() || !sameLimit(data.limits.back().limit, point.limit))
-            data.limits.push_back({ point.sample, point.sample, point.limit });
+        if (gathered.limits.empty() || !sameLimit(gathered.limits.back().limit, point.limit))
+            gathered.limits.push_back({ point.sample, point.sample, point.limit });
         else
-            data.limits.back().lastSample = point.sample;
+            gathered.limits.back().lastSample = point.sample;
     }
-    return data;
+    return gathered;
 }
 
 StripGeometry StripChart::plotGeometry() const
@@ -139,7 +139,7 @@ void StripChart::paintEvent(QPaintEvent *)
         painter.drawText(g.plot, Qt::AlignCenter, monitortexts::noPoints);
         return;
     }
-    const bool dense = (availableSize() - firstShown()) * pixelsPerPoint > g.plot.width();
+    const bool dense = qreal(availableSize() - firstShown()) * pixelsPerPoint > g.plot.width();
     painter.save();
     // Marks at the plot's edge show whole; nothing else reaches beyond it.
     painter.setClipRect(
