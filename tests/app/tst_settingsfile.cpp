@@ -72,8 +72,9 @@ class TestSettingsFile : public QObject
             QByteArray result = "<could not become nobody>";
             if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0)
                 result = check().toUtf8();
-            (void)!::write(channel[1], result.constData(), size_t(result.size()));
-            ::_exit(0);
+            const bool told
+                = ::write(channel[1], result.constData(), size_t(result.size())) == result.size();
+            ::_exit(told ? 0 : 1);
         }
         ::close(channel[1]);
         QByteArray result;

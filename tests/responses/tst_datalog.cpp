@@ -274,7 +274,8 @@ private slots:
             if (child == 0) {
                 ::close(release[1]);
                 char byte;
-                (void)::read(release[0], &byte, 1); // until the test lets every program go
+                // Until the test lets every program go.
+                while (::read(release[0], &byte, 1) < 0 && errno == EINTR) { }
                 DataLog data;
                 data.append(path("missing/log.csv"),
                     QStringLiteral("0x%1,1.0").arg(i, 4, 10, QLatin1Char('0')));

@@ -87,7 +87,7 @@ private slots:
     void historyKeepsTheNewestPoints()
     {
         for (qint64 sample = 1; sample <= 25000; ++sample)
-            m_stream.publish(record(sample, 30.0 + sample % 7));
+            m_stream.publish(record(sample, 30.0 + double(sample % 7)));
         const uac::RunHistory &history = m_model->history();
         QCOMPARE(history.size(), qsizetype(10000));
         QCOMPARE(history.at(0).sample, qint64(15001));
