@@ -4,8 +4,9 @@
 // any length.
 // Bytes reach it as they do in the program: in chunks of any size, one data-arrived event per
 // carriage return in a chunk (one for a chunk without any), and the reset report's yield
-// delivering whatever events are pending, possibly after the next chunk has come in. Built
-// with AddressSanitizer and UndefinedBehaviorSanitizer; every stream is seeded.
+// delivering whatever events are pending, possibly after the next chunk has come in. Its worth
+// is in the sanitized build, where a memory fault or undefined behaviour ends it; every stream
+// is seeded.
 
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
