@@ -77,9 +77,8 @@ void evaluateMeasurement(
 
     const QString logPath = view.destfile() + QStringLiteral(".csv");
     const qsizetype waited = log.waitingCount();
-    const QString failure = log.append(logPath, QStringLiteral("0x") + reading + u',' + current);
-    if (!failure.isEmpty())
-        view.setStatus(logNotWritten.arg(log.waitingCount()).arg(failure));
+    if (!log.append(logPath, QStringLiteral("0x") + reading + u',' + current))
+        view.setStatus(logNotWritten.arg(log.waitingCount()).arg(log.errorString()));
     else if (waited > 0)
         view.setStatus(logWrittenAgain.arg(waited).arg(logPath));
 
