@@ -104,7 +104,7 @@ bool MainWindow::filterKey(QObject *watched, QKeyEvent *event)
 void MainWindow::confirmLimit()
 {
     m_tlimit->setText(normaliseLimit(m_tlimit->text()));
-    m_stream.publishLimit(RunEvent::Kind::LimitEntered, numericValue(m_tlimit->text()));
+    m_stream.publishLimit(EventKind::LimitEntered, numericValue(m_tlimit->text()));
 }
 
 void MainWindow::confirmPath()

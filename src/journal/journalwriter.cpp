@@ -17,24 +17,28 @@ namespace uac {
 
 namespace {
 
-const QString &kindText(RunEvent::Kind kind)
+const QString &kindText(EventKind kind)
 {
     switch (kind) {
-    case RunEvent::Kind::PortOpened:
+    case EventKind::PortOpened:
         return journaltexts::kindPortOpened;
-    case RunEvent::Kind::PortClosed:
+    case EventKind::PortClosed:
         return journaltexts::kindPortClosed;
-    case RunEvent::Kind::PortLost:
+    case EventKind::PortLost:
         return journaltexts::kindPortLost;
-    case RunEvent::Kind::CommandSent:
+    case EventKind::CommandSent:
         return journaltexts::kindCommandSent;
     // The journal has no kinds of its own for the limit and for refused commands yet.
-    case RunEvent::Kind::Status:
-    case RunEvent::Kind::LimitEntered:
-    case RunEvent::Kind::LimitRead:
-    case RunEvent::Kind::LimitSent:
-    case RunEvent::Kind::LimitEcho:
-    case RunEvent::Kind::Refused:
+    case EventKind::Status:
+    case EventKind::LimitEntered:
+    case EventKind::LimitRead:
+    case EventKind::LimitSent:
+    case EventKind::LimitEcho:
+    case EventKind::Refused:
+    // Kinds of the run model's list, never published.
+    case EventKind::CountsReset:
+    case EventKind::LimitChanged:
+    case EventKind::Answer:
         break;
     }
     return journaltexts::kindStatus;
@@ -142,7 +146,7 @@ void JournalWriter::takeInbox()
     for (JournalItem &item : m_taken) {
         if (const auto *record = std::get_if<MeasurementRecord>(&item)) {
             m_pending.push_back(PendingMeasurement { record->sample, record->monotonicNs,
-                record->wallMs, record->readable ? record->current : std::nan(""), record->limit,
+                record->wallMs, record->current, record->limit,
                 record->verdict == ResponseView::Verdict::Pass, record->reading.toStdString() });
             ++m_pendingMeasurements;
         } else {
@@ -275,7 +279,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         if (!insert.run())
             return false;
         // A run that began without a port is the run of the first port opened in it.
-        if (event->kind != RunEvent::Kind::PortOpened || run.hasPort)
+        if (event->kind != EventKind::PortOpened || run.hasPort)
             return true;
         SqliteStatement &port = m_statements->runPort;
         port.bind(1, event->text);

@@ -22,7 +22,7 @@ constexpr qint64 msPerDay = 86400000;
 
 MeasurementRecord measurement(qint64 sample, double current, qint64 wallMs, bool pass = true)
 {
-    return MeasurementRecord { sample, current, true, QString::number(current, 'f', 3),
+    return MeasurementRecord { sample, current, QString::number(current, 'f', 3),
         QStringLiteral("%1").arg(sample, 4, 16, QLatin1Char('0')).toUpper(), 40.0,
         pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail, sample * 1000, wallMs };
 }
