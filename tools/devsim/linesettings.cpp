@@ -10,11 +10,11 @@ namespace {
 
 QByteArray baudText(speed_t speed)
 {
-    static constexpr std::array<std::pair<speed_t, int>, 18> speeds { {
-        { B50, 50 }, { B75, 75 }, { B110, 110 }, { B134, 134 }, { B150, 150 }, { B200, 200 },
-        { B300, 300 }, { B600, 600 }, { B1200, 1200 }, { B1800, 1800 }, { B2400, 2400 },
-        { B4800, 4800 }, { B9600, 9600 }, { B19200, 19200 }, { B38400, 38400 },
-        { B57600, 57600 }, { B115200, 115200 }, { B230400, 230400 } } };
+    static constexpr std::array<std::pair<speed_t, int>, 18> speeds { { { B50, 50 }, { B75, 75 },
+        { B110, 110 }, { B134, 134 }, { B150, 150 }, { B200, 200 }, { B300, 300 }, { B600, 600 },
+        { B1200, 1200 }, { B1800, 1800 }, { B2400, 2400 }, { B4800, 4800 }, { B9600, 9600 },
+        { B19200, 19200 }, { B38400, 38400 }, { B57600, 57600 }, { B115200, 115200 },
+        { B230400, 230400 } } };
     for (const auto &[code, baud] : speeds)
         if (code == speed)
             return QByteArray::number(baud);
@@ -60,8 +60,8 @@ QByteArray flowText(const termios &settings)
 
 QByteArray describeLineSettings(const termios &settings)
 {
-    return "baud " + baudText(::cfgetospeed(&settings)) + " data "
-        + dataBitsText(settings.c_cflag) + " parity " + parityText(settings.c_cflag) + " stop "
+    return "baud " + baudText(::cfgetospeed(&settings)) + " data " + dataBitsText(settings.c_cflag)
+        + " parity " + parityText(settings.c_cflag) + " stop "
         + ((settings.c_cflag & CSTOPB) ? "2" : "1") + " flow " + flowText(settings);
 }
 

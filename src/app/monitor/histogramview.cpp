@@ -33,10 +33,7 @@ HistogramView::HistogramView(const RunModel &model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("histogram"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    plotpainting::setPlotBackground(*this);
 }
 
 HistogramGeometry HistogramView::plotGeometry() const

@@ -4,6 +4,7 @@
 #include "app/monitor/monitorcolours.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace uac::plotpainting {
 
@@ -42,6 +43,14 @@ void drawLimit(QPainter &painter, const LimitMark &mark)
     }
     drawText(painter, mark.label);
     painter.restore();
+}
+
+void setPlotBackground(QWidget &plot)
+{
+    plot.setAutoFillBackground(true);
+    QPalette palette = plot.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    plot.setPalette(palette);
 }
 
 } // namespace uac::plotpainting

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 
 class QPainter;
+class QWidget;
 
 // Drawing the pieces of a plot's geometry, shared by the charts of the monitor.
 namespace uac::plotpainting {
@@ -20,5 +21,8 @@ void drawLimit(QPainter &painter, const LimitMark &mark);
 
 // The pen of the limit's line, here and in a legend.
 QPen limitPen();
+
+// A plot is drawn on white, whatever the desktop's window colour.
+void setPlotBackground(QWidget &plot);
 
 } // namespace uac::plotpainting

@@ -33,10 +33,7 @@ StripChart::StripChart(const RunModel &model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("stripchart"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    plotpainting::setPlotBackground(*this);
 }
 
 void StripChart::setShownCount(qsizetype count)
