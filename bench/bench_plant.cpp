@@ -113,7 +113,7 @@ int reportDelivery(BenchRig &rig, test::Subscriber &subscriber)
 {
     rig.window().close();
     const auto expected = journalKeys(rig.journalPath());
-    QTest::qWaitFor([&] { return subscriber.measurements().size() >= expected.size(); }, 60000);
+    (void)QTest::qWaitFor([&] { return subscriber.measurements().size() >= expected.size(); }, 60000);
     qint64 duplicates = 0;
     const auto received = subscriber.measurements(&duplicates);
     qint64 missing = 0;
@@ -170,7 +170,7 @@ int stream(const Options &o)
     rig.sim().command(QStringLiteral("rate %1").arg(unlimitedRate));
     qint64 end = 0;
     rig.waitForSamples(o.frames, stallMs, &end);
-    QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 120000);
+    (void)QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 120000);
     report("delivered_s", double(monotonicNs() - begin) / nsPerSecond, 3);
     report("mode", QStringLiteral("stream"));
     const int logs = reportStream(rig, end - begin);
@@ -215,7 +215,7 @@ int latency(const Options &o)
     const int logs = reportStream(rig, end - begin);
     if (o.off)
         return logs;
-    QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
+    (void)QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
     const std::vector<qint64> delays = subscriber.delaysMs();
     report("delivery_p50_ms", percentile(delays, 0.50), 0);
     report("delivery_p99_ms", percentile(delays, 0.99), 0);
@@ -235,7 +235,7 @@ void fillJournal(const QString &folder, qint64 waiting)
         QStringLiteral("COM1"), QStringLiteral("backlog"), now });
     for (qint64 i = 1; i <= waiting; ++i) {
         journal.record(
-            MeasurementRecord { i, 20.0, true, QStringLiteral("20.000"), QStringLiteral("1A2B"),
+            MeasurementRecord { i, 20.0, QStringLiteral("20.000"), QStringLiteral("1A2B"),
                 40.0, ResponseView::Verdict::Pass, i * 1562500, now + i * 600000 / waiting });
         if (i % 1000 == 0)
             QCoreApplication::processEvents();
@@ -266,7 +266,7 @@ int backlog(const Options &o)
         fail(error);
     const qint64 begin = monotonicNs();
     qint64 drained = 0;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             // Drained: only the live stream's last moments wait.
             if (drained == 0 && waitingIn(rig.journalPath()) < 100)
@@ -281,7 +281,7 @@ int backlog(const Options &o)
     report("drain_per_s", double(o.waiting) / (double(drained - begin) / nsPerSecond), 0);
     report("live_rate", rate, 0);
     const int logs = reportStream(rig, end - begin);
-    QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
+    (void)QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
     const std::vector<qint64> delays = subscriber.delaysMs();
     std::vector<qint64> live(
         delays.end() - std::min<qsizetype>(qsizetype(delays.size()), frames), delays.end());
@@ -336,7 +336,7 @@ int load(const Options &o)
     // Each device stops after its count; then the benches drain and close as on a logout.
     for (auto &sim : sims)
         sim->command(QStringLiteral("wait-drained"), int(o.seconds * 1000) + 60000);
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (int i = 1; i <= o.programs; ++i) {
                 if (waitingIn(journalOf(i)) != 0)
@@ -355,7 +355,7 @@ int load(const Options &o)
     bool inOrder = true;
     for (int i = 1; i <= o.programs; ++i) {
         const auto expected = journalKeys(journalOf(i));
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return subscriber.measurementsOf(QByteArray("b") + QByteArray::number(i)).size()
                     >= expected.size();

@@ -28,12 +28,13 @@ MeasurementRecord measurement(qint64 sample)
 {
     MeasurementRecord record;
     record.sample = sample;
-    record.current = 30.0 + 9.0 * std::sin(double(sample) * 0.37) + double(sample % 7) * 0.3;
-    record.currentText = QString::number(record.current, 'f', 3);
+    const double current = 30.0 + 9.0 * std::sin(double(sample) * 0.37) + double(sample % 7) * 0.3;
+    record.current = current;
+    record.currentText = QString::number(current, 'f', 3);
     record.reading = QStringLiteral("80001234");
     record.limit = 38.0;
     record.verdict
-        = record.current > record.limit ? ResponseView::Verdict::Fail : ResponseView::Verdict::Pass;
+        = current > record.limit ? ResponseView::Verdict::Fail : ResponseView::Verdict::Pass;
     record.monotonicNs = sample * 1562500;
     record.wallMs = QDateTime::currentMSecsSinceEpoch();
     return record;
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
 
     RunModel model;
     RunEvent opened;
-    opened.kind = RunEvent::Kind::PortOpened;
+    opened.kind = EventKind::PortOpened;
     opened.text = QStringLiteral("COM1");
     model.happened(opened);
     qint64 sample = 0;

@@ -69,7 +69,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     // "New run…" in the monitor resets the counts as a double-click on Samples does.
     connect(m_monitor.get(), &MonitorAccess::countsResetAsked, this, [this] { resetCounts(0); });
     // The limit the window starts with, so the first change has a value to change from.
-    m_stream.publishLimit(RunEvent::Kind::LimitEntered, numericValue(tlimit()));
+    m_stream.publishLimit(EventKind::LimitEntered, numericValue(tlimit()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -242,7 +242,7 @@ void MainWindow::setStatus(const QString &text)
     m_statusbox->setCursorPosition(0);
     m_statusbox->setToolTip(text);
     if (!text.isEmpty())
-        m_stream.publishEvent(RunEvent::Kind::Status, text);
+        m_stream.publishEvent(EventKind::Status, text);
 }
 
 QString MainWindow::count(int index) const
@@ -334,13 +334,13 @@ bool MainWindow::choosePort(const QString &name)
 void MainWindow::portOpened(const QString &name)
 {
     m_receive.clear();
-    m_stream.publishEvent(RunEvent::Kind::PortOpened, name);
+    m_stream.publishEvent(EventKind::PortOpened, name);
 }
 
 void MainWindow::portClosed(const QString &name)
 {
     m_receive.clear();
-    m_stream.publishEvent(RunEvent::Kind::PortClosed, name);
+    m_stream.publishEvent(EventKind::PortClosed, name);
 }
 
 void MainWindow::reportScan(const QString &text)
@@ -352,7 +352,7 @@ void MainWindow::onPortLost(const QString &reason)
 {
     m_receive.clear();
     m_ports.portLost();
-    m_stream.publishEvent(RunEvent::Kind::PortLost, reason);
+    m_stream.publishEvent(EventKind::PortLost, reason);
     setStatus(linktexts::portLostStatus.arg(reason));
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -51,10 +52,6 @@ public:
     // Where 5290.ini is read and saved otherwise: ~/.config/uacurrent, as the environment
     // names it when the window is made, unless a test says otherwise.
     void setUserSettingsFolder(const QString &folder) { m_userSettingsFolder = folder; }
-
-    // Saves the log path last confirmed to 5290.ini. Returns an empty text on success,
-    // otherwise the reason, naming the file; closing tells the operator and standard error.
-    QString writeSettings();
 
     int formwidth() const { return m_formwidth; }
     int formheight() const { return m_formheight; }
@@ -119,7 +116,8 @@ private:
     void setFocusOrder();
     void connectControls();
     void readSettings();
-    QString saveWaitingLines();
+    // What the operator is told about lines the log did not take, if any waited.
+    std::optional<QString> saveWaitingLines();
     void onPortLost(const QString &reason);
     void setValueColour(Colour colour);
     bool filterKey(QObject *watched, QKeyEvent *event);

@@ -21,7 +21,7 @@ void MainWindow::commandClicked(int index)
         = [&](const QString &why) { return apptexts::commandNotSent.arg(command, why); };
     if (index == 0) {
         if (m_commands.comwrite(readLimitCommand(), 0, &failure))
-            m_stream.publishEvent(RunEvent::Kind::CommandSent, command);
+            m_stream.publishEvent(EventKind::CommandSent, command);
         else
             refusal = failure.isEmpty() ? notSent(apptexts::noPortOpen) : failure;
     } else if (index == 1) {
@@ -32,8 +32,8 @@ void MainWindow::commandClicked(int index)
             try {
                 const QString limit = tlimit();
                 if (m_commands.comwrite(writeLimitCommand(limit), 0, &failure)) {
-                    m_stream.publishEvent(RunEvent::Kind::CommandSent, command + u' ' + limit);
-                    m_stream.publishLimit(RunEvent::Kind::LimitSent, numericValue(limit));
+                    m_stream.publishEvent(EventKind::CommandSent, command + u' ' + limit);
+                    m_stream.publishLimit(EventKind::LimitSent, numericValue(limit));
                 } else {
                     refusal = failure.isEmpty() ? notSent(apptexts::noPortOpen) : failure;
                 }
@@ -46,7 +46,7 @@ void MainWindow::commandClicked(int index)
     }
     // The status line's text goes with the next frame; the monitor keeps the refusal.
     if (!refusal.isEmpty())
-        m_stream.publishEvent(RunEvent::Kind::Refused, refusal);
+        m_stream.publishEvent(EventKind::Refused, refusal);
     if (!failure.isEmpty())
         setStatus(failure);
 }

@@ -104,7 +104,7 @@ bool MainWindow::filterKey(QObject *watched, QKeyEvent *event)
 void MainWindow::confirmLimit()
 {
     m_tlimit->setText(normaliseLimit(m_tlimit->text()));
-    m_stream.publishLimit(RunEvent::Kind::LimitEntered, numericValue(m_tlimit->text()));
+    m_stream.publishLimit(EventKind::LimitEntered, numericValue(m_tlimit->text()));
 }
 
 void MainWindow::confirmPath()
@@ -114,11 +114,8 @@ void MainWindow::confirmPath()
     m_logPath = m_destfile->text();
     const QString path = m_logPath + apptexts::logSuffix;
     const qsizetype waited = m_log.waitingCount();
-    QString failure = touchFile(path);
-    if (failure.isEmpty())
-        failure = m_log.flush(path);
-    if (!failure.isEmpty())
-        setStatus(apptexts::logNotCreated.arg(failure));
+    if (!m_log.touch(path) || !m_log.flush(path))
+        setStatus(apptexts::logNotCreated.arg(m_log.errorString()));
     else if (waited > 0)
         setStatus(logWrittenAgain.arg(waited).arg(path));
 }

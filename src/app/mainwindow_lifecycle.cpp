@@ -34,29 +34,21 @@ void MainWindow::load()
     m_ports.selectionChanged();
     readSettings();
     m_logPath = m_destfile->text();
-    const QString failure = touchFile(m_logPath + apptexts::logSuffix);
-    if (!failure.isEmpty())
-        setStatus(apptexts::logNotCreated.arg(failure));
+    if (!m_log.touch(m_logPath + apptexts::logSuffix))
+        setStatus(apptexts::logNotCreated.arg(m_log.errorString()));
     setWindowTitle(windowTitle() + versiontext());
     m_portselect->setFocus();
 }
 
 void MainWindow::readSettings()
 {
-    const SettingsLine settings = readSettingsLine(m_settingsFolder, m_userSettingsFolder);
+    const SettingsLine settings = SettingsFile(m_settingsFolder, m_userSettingsFolder).read();
     if (!settings.failure.isEmpty())
         setStatus(apptexts::settingsUnreadable.arg(settings.failure));
     else if (!settings.refused.isEmpty())
         setStatus(apptexts::settingsPathNotUsed.arg(settings.refused));
     else if (settings.found)
         m_destfile->setText(settings.line);
-}
-
-QString MainWindow::writeSettings()
-{
-    // A path half typed or emptied when the program ends was never confirmed: it must not
-    // become the next start's log.
-    return writeSettingsLine(m_settingsFolder, m_userSettingsFolder, m_logPath);
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -83,11 +75,11 @@ void MainWindow::closeOnSignal()
     close();
 }
 
-QString MainWindow::saveWaitingLines()
+std::optional<QString> MainWindow::saveWaitingLines()
 {
     const QString logFile = m_logPath + apptexts::logSuffix;
-    if (m_log.flush(logFile).isEmpty())
-        return QString();
+    if (m_log.flush(logFile))
+        return std::nullopt;
     const qsizetype count = m_log.waitingCount();
     // The program's own data folder first; when that cannot take them (a full disk), beside
     // the log, which may be on another disk, then the home folder.
@@ -96,11 +88,10 @@ QString MainWindow::saveWaitingLines()
     QDir().mkpath(dataFolder); // when it cannot be made, the attempt there says why
     QStringList folders { dataFolder, QFileInfo(logFile).absolutePath(), QDir::homePath() };
     folders.removeDuplicates();
-    QString failure;
-    const QString rescued = m_log.rescue(folders, &failure);
+    const std::optional<QString> rescued = m_log.rescue(folders);
     // Lines that not even the rescue file takes go to standard error when the log goes away.
-    return rescued.isEmpty() ? apptexts::linesOnStderr.arg(count).arg(logFile, failure)
-                             : apptexts::linesRescued.arg(count).arg(logFile, rescued);
+    return rescued ? apptexts::linesRescued.arg(count).arg(logFile, *rescued)
+                   : apptexts::linesOnStderr.arg(count).arg(logFile, m_log.errorString());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -113,12 +104,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (m_journal)
         m_journal->closing(m_closingOnSignal);
     QStringList unsaved;
-    const QString lines = saveWaitingLines();
-    if (!lines.isEmpty())
-        unsaved << lines;
-    const QString settings = writeSettings();
-    if (!settings.isEmpty())
-        unsaved << apptexts::settingsNotSaved.arg(settings);
+    if (const std::optional<QString> lines = saveWaitingLines())
+        unsaved << *lines;
+    // A path half typed or emptied when the program ends was never confirmed: it must not
+    // become the next start's log.
+    SettingsFile settings(m_settingsFolder, m_userSettingsFolder);
+    if (!settings.write(m_logPath))
+        unsaved << apptexts::settingsNotSaved.arg(settings.errorString());
     for (const QString &text : std::as_const(unsaved))
         std::fprintf(stderr, "uacurrent: %s\n", text.toLocal8Bit().constData());
     // Nobody may be at the bench when the system ends the program; an operator who closes

@@ -6,35 +6,6 @@
 
 namespace uac {
 
-QString plantEventKind(RunEvent::Kind kind)
-{
-    switch (kind) {
-    case RunEvent::Kind::Status:
-        return journaltexts::kindStatus;
-    case RunEvent::Kind::PortOpened:
-        return journaltexts::kindPortOpened;
-    case RunEvent::Kind::PortClosed:
-        return journaltexts::kindPortClosed;
-    case RunEvent::Kind::PortLost:
-        return journaltexts::kindPortLost;
-    case RunEvent::Kind::CommandSent:
-        return journaltexts::kindCommandSent;
-    case RunEvent::Kind::LimitEntered:
-        return planttexts::kindLimitEntered;
-    case RunEvent::Kind::LimitRead:
-        return planttexts::kindLimitRead;
-    case RunEvent::Kind::LimitSent:
-        return planttexts::kindLimitSent;
-    case RunEvent::Kind::LimitEcho:
-        return planttexts::kindLimitEcho;
-    case RunEvent::Kind::Refused:
-        return planttexts::kindRefused;
-    case RunEvent::Kind::Broker:
-        return journaltexts::kindBroker;
-    }
-    return journaltexts::kindStatus;
-}
-
 PlantAccess::PlantAccess(MeasurementStream &stream, const JournalRecorder &recorder,
     std::shared_ptr<JournalOutbox> outbox, const QString &journalPath, const PlantOptions &options)
     : m_stream(stream)
@@ -87,8 +58,7 @@ void PlantAccess::sendRun()
 
 void PlantAccess::measured(const MeasurementRecord &record)
 {
-    m_statistics.add(record.readable ? std::optional(record.current) : std::nullopt,
-        record.verdict == ResponseView::Verdict::Pass, record.limit);
+    m_statistics.add(record.current, record.verdict == ResponseView::Verdict::Pass, record.limit);
     m_runChanged = true;
 }
 
@@ -102,21 +72,21 @@ void PlantAccess::countsReset()
 void PlantAccess::happened(const RunEvent &event)
 {
     switch (event.kind) {
-    case RunEvent::Kind::PortOpened:
+    case EventKind::PortOpened:
         m_run.port = event.text;
         m_runChanged = true;
         break;
-    case RunEvent::Kind::PortClosed:
-    case RunEvent::Kind::PortLost:
+    case EventKind::PortClosed:
+    case EventKind::PortLost:
         m_run.port.clear();
         m_runChanged = true;
         break;
     default:
         break;
     }
-    const bool limit = event.kind == RunEvent::Kind::LimitEntered
-        || event.kind == RunEvent::Kind::LimitRead || event.kind == RunEvent::Kind::LimitSent;
-    m_plant.happened(event.wallMs, plantEventKind(event.kind),
+    const bool limit = event.kind == EventKind::LimitEntered || event.kind == EventKind::LimitRead
+        || event.kind == EventKind::LimitSent;
+    m_plant.happened(event.wallMs, eventKindText(event.kind),
         limit ? QString::number(event.limit, 'f', 3) : event.text);
 }
 
@@ -125,7 +95,7 @@ void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)
     const QString &word = state == PlantLink::State::Connected ? planttexts::stateConnected
         : state == PlantLink::State::Refused                   ? planttexts::stateRefused
                                                                : planttexts::stateWaiting;
-    m_stream.publishEvent(RunEvent::Kind::Broker,
+    m_stream.publishEvent(EventKind::Broker,
         reason.isEmpty() ? planttexts::brokerState.arg(word)
                          : planttexts::brokerStateWhy.arg(word, reason));
 }

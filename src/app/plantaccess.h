@@ -56,6 +56,6 @@ private:
 };
 
 // The word an event's kind has on the event topic.
-QString plantEventKind(RunEvent::Kind kind);
+QString plantEventKind(EventKind kind);
 
 } // namespace uac

@@ -36,13 +36,6 @@ QString decodeLine(const QByteArray &bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-// Empty on success, otherwise "file: reason".
-QString saveLine(const QString &path, const QByteArray &bytes)
-{
-    WholeFile file;
-    return file.write(path, bytes) ? QString() : describe(path, file.errorString());
-}
-
 // Whether this user, with the rights the program runs with, may make files in `folder`.
 bool mayWrite(const QString &folder)
 {
@@ -72,11 +65,16 @@ QString userSettingsFolder()
         + QStringLiteral("/uacurrent");
 }
 
-SettingsLine readSettingsLine(const QString &programFolder, const QString &userFolder)
+SettingsFile::SettingsFile(const QString &programFolder, const QString &userFolder)
+    : m_programFolder(programFolder)
+    , m_userFolder(userFolder)
+{ }
+
+SettingsLine SettingsFile::read() const
 {
-    QString path = settingsPath(programFolder);
-    if (!mayWrite(programFolder) || !fileexists(path)) {
-        path = settingsPath(userFolder);
+    QString path = settingsPath(m_programFolder);
+    if (!mayWrite(m_programFolder) || !fileexists(path)) {
+        path = settingsPath(m_userFolder);
         if (!fileexists(path))
             return {};
     }
@@ -101,25 +99,26 @@ SettingsLine readSettingsLine(const QString &programFolder, const QString &userF
     return { true, line, {}, {} };
 }
 
-QString writeSettingsLine(
-    const QString &programFolder, const QString &userFolder, const QString &text)
+bool SettingsFile::write(const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + "\r\n";
     QStringList failures;
-    if (mayWrite(programFolder)) {
-        const QString inProgramFolder = saveLine(settingsPath(programFolder), bytes);
-        if (inProgramFolder.isEmpty())
-            return {};
-        failures << inProgramFolder;
+    WholeFile file;
+    if (mayWrite(m_programFolder)) {
+        const QString path = settingsPath(m_programFolder);
+        if (file.write(path, bytes))
+            return true;
+        failures << describe(path, file.errorString());
     }
-    const QString userPath = settingsPath(userFolder);
-    if (!QDir().mkpath(userFolder))
+    const QString userPath = settingsPath(m_userFolder);
+    if (!QDir().mkpath(m_userFolder))
         failures << describe(userPath, QStringLiteral("the folder cannot be created"));
-    else if (const QString inUserFolder = saveLine(userPath, bytes); !inUserFolder.isEmpty())
-        failures << inUserFolder;
+    else if (!file.write(userPath, bytes))
+        failures << describe(userPath, file.errorString());
     else
-        return {};
-    return failures.join(QStringLiteral("; "));
+        return true;
+    m_errorString = failures.join(QStringLiteral("; "));
+    return false;
 }
 
 } // namespace uac

@@ -33,8 +33,7 @@ void JournalRecorder::endRun(const QString &reason)
 
 void JournalRecorder::measured(const MeasurementRecord &record)
 {
-    m_statistics.add(record.readable ? std::optional(record.current) : std::nullopt,
-        record.verdict == ResponseView::Verdict::Pass, record.limit);
+    m_statistics.add(record.current, record.verdict == ResponseView::Verdict::Pass, record.limit);
     m_journal.record(record);
 }
 
@@ -47,11 +46,11 @@ void JournalRecorder::countsReset()
 void JournalRecorder::happened(const RunEvent &event)
 {
     switch (event.kind) {
-    case RunEvent::Kind::PortOpened:
+    case EventKind::PortOpened:
         m_port = event.text;
         break;
-    case RunEvent::Kind::PortClosed:
-    case RunEvent::Kind::PortLost:
+    case EventKind::PortClosed:
+    case EventKind::PortLost:
         m_port.clear();
         break;
     default:

@@ -19,43 +19,14 @@ namespace uac {
 
 namespace {
 
-const QString &kindText(RunEvent::Kind kind)
-{
-    switch (kind) {
-    case RunEvent::Kind::Status:
-        return journaltexts::kindStatus;
-    case RunEvent::Kind::PortOpened:
-        return journaltexts::kindPortOpened;
-    case RunEvent::Kind::PortClosed:
-        return journaltexts::kindPortClosed;
-    case RunEvent::Kind::PortLost:
-        return journaltexts::kindPortLost;
-    case RunEvent::Kind::CommandSent:
-        return journaltexts::kindCommandSent;
-    case RunEvent::Kind::LimitEntered:
-        return journaltexts::kindLimitEntered;
-    case RunEvent::Kind::LimitRead:
-        return journaltexts::kindLimitRead;
-    case RunEvent::Kind::LimitSent:
-        return journaltexts::kindLimitSent;
-    case RunEvent::Kind::LimitEcho:
-        return journaltexts::kindLimitEcho;
-    case RunEvent::Kind::Refused:
-        return journaltexts::kindRefused;
-    case RunEvent::Kind::Broker:
-        return journaltexts::kindBroker;
-    }
-    return journaltexts::kindStatus;
-}
-
 // A limit's event carries its value, not a text: the row keeps the value as the limit box
 // shows it, so the run's limit can be followed through every change.
 QString eventText(const RunEvent &event)
 {
     switch (event.kind) {
-    case RunEvent::Kind::LimitEntered:
-    case RunEvent::Kind::LimitRead:
-    case RunEvent::Kind::LimitSent:
+    case EventKind::LimitEntered:
+    case EventKind::LimitRead:
+    case EventKind::LimitSent:
         return formatFixed3(event.limit);
     default:
         return event.text;
@@ -177,7 +148,7 @@ void JournalWriter::takeInbox()
     for (JournalItem &item : m_taken) {
         if (const auto *record = std::get_if<MeasurementRecord>(&item)) {
             m_pending.push_back(PendingMeasurement { record->sample, record->monotonicNs,
-                record->wallMs, record->readable ? record->current : std::nan(""), record->limit,
+                record->wallMs, record->current, record->limit,
                 record->verdict == ResponseView::Verdict::Pass, record->reading.toStdString() });
             ++m_pendingMeasurements;
         } else {
@@ -359,12 +330,12 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(1, run.id);
         const UtcStamp wall = utcStamp(event->wallMs);
         insert.bind(2, wall);
-        insert.bind(3, kindText(event->kind));
+        insert.bind(3, eventKindText(event->kind));
         insert.bind(4, eventText(*event));
         if (!insert.run())
             return false;
         // A run that began without a port is the run of the first port opened in it.
-        if (event->kind != RunEvent::Kind::PortOpened || run.hasPort)
+        if (event->kind != EventKind::PortOpened || run.hasPort)
             return true;
         SqliteStatement &port = m_statements->runPort;
         port.bind(1, event->text);

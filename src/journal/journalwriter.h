@@ -8,6 +8,7 @@
 #include <QObject>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -65,7 +66,7 @@ private:
         qint64 sample = 0;
         qint64 monotonicNs = 0;
         qint64 wallMs = 0;
-        double current = 0.0; // NaN: unreadable
+        std::optional<double> current; // none: unreadable
         double limit = 0.0;
         bool pass = false;
         std::string reading; // UTF-8

@@ -35,29 +35,29 @@ int digitsAt(const QString &text, qsizetype at, qsizetype count)
 }
 
 // An event of the journal as the monitor lists it.
-RunEventEntry::Kind entryKind(const QString &kind)
+EventKind entryKind(const QString &kind)
 {
     if (kind == journaltexts::kindPortOpened)
-        return RunEventEntry::Kind::PortOpened;
+        return EventKind::PortOpened;
     if (kind == journaltexts::kindPortClosed)
-        return RunEventEntry::Kind::PortClosed;
+        return EventKind::PortClosed;
     if (kind == journaltexts::kindPortLost)
-        return RunEventEntry::Kind::PortLost;
+        return EventKind::PortLost;
     if (kind == journaltexts::kindCommandSent)
-        return RunEventEntry::Kind::CommandSent;
-    return RunEventEntry::Kind::Status;
+        return EventKind::CommandSent;
+    return EventKind::Status;
 }
 
-QString entryText(RunEventEntry::Kind kind, const QString &text)
+QString entryText(EventKind kind, const QString &text)
 {
     switch (kind) {
-    case RunEventEntry::Kind::PortOpened:
+    case EventKind::PortOpened:
         return statstexts::portOpened.arg(text);
-    case RunEventEntry::Kind::PortClosed:
+    case EventKind::PortClosed:
         return statstexts::portClosed.arg(text);
-    case RunEventEntry::Kind::PortLost:
+    case EventKind::PortLost:
         return statstexts::portLost.arg(text);
-    case RunEventEntry::Kind::CommandSent:
+    case EventKind::CommandSent:
         return statstexts::commandSent.arg(text);
     default:
         return text;
@@ -72,7 +72,7 @@ RunEventLog eventLog(
     auto change = changes.begin();
     const auto addChangesUntil = [&](const QString &wallUtc) {
         for (; change != changes.end() && (wallUtc.isNull() || change->wallUtc < wallUtc); ++change)
-            log.add(RunEventEntry::Kind::LimitChanged,
+            log.add(EventKind::LimitChanged,
                 statstexts::limitChanged.arg(
                     formatFixed3(change->before), formatFixed3(change->after)),
                 msFromJournalTime(change->wallUtc).value_or(0));
@@ -83,7 +83,7 @@ RunEventLog eventLog(
         // holds its command or status without a text.
         if (event.text.isEmpty())
             continue;
-        const RunEventEntry::Kind kind = entryKind(event.kind);
+        const EventKind kind = entryKind(event.kind);
         log.add(kind, entryText(kind, event.text), msFromJournalTime(event.wallUtc).value_or(0));
     }
     addChangesUntil(QString());

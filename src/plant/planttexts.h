@@ -72,13 +72,6 @@ inline const QString never = QStringLiteral("never");
 inline const QString retentionHeld = QStringLiteral(
     "Journal beyond its size cap (%1 MB): measurements wait for the broker and are kept");
 
-// The event topic's words for the kinds the journal has no word of its own for.
-inline const QString kindLimitEntered = QStringLiteral("limit entered");
-inline const QString kindLimitRead = QStringLiteral("limit read");
-inline const QString kindLimitSent = QStringLiteral("limit sent");
-inline const QString kindLimitEcho = QStringLiteral("limit echo");
-inline const QString kindRefused = QStringLiteral("refused");
-
 // The state topic's words.
 inline const QString online = QStringLiteral("online");
 inline const QString offline = QStringLiteral("offline");

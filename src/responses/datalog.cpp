@@ -241,8 +241,9 @@ void cutBack(const QString &path, off_t size)
     {
     };
     if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && info.st_size > size)
-        (void)::ftruncate(fd, size);
+        && info.st_size > size && ::ftruncate(fd, size) != 0)
+        std::fprintf(stderr, "uacurrent: %s: part of a line may stay: %s\n",
+            QFile::encodeName(path).constData(), std::strerror(errno));
     ::close(fd);
 }
 
@@ -255,7 +256,7 @@ DataLog::~DataLog()
             QString::fromLatin1(m_waiting).remove(u'\r').toLocal8Bit().constData());
 }
 
-QString DataLog::append(const QString &path, const QString &line)
+bool DataLog::append(const QString &path, const QString &line)
 {
     const qsizetype before = m_waiting.size();
     m_waiting += line.toLatin1();
@@ -264,9 +265,15 @@ QString DataLog::append(const QString &path, const QString &line)
     return write(path);
 }
 
-QString DataLog::flush(const QString &path)
+bool DataLog::flush(const QString &path)
 {
-    return m_waiting.isEmpty() ? QString() : write(path);
+    return m_waiting.isEmpty() || write(path);
+}
+
+bool DataLog::fail(const QString &reason)
+{
+    m_errorString = reason;
+    return false;
 }
 
 void DataLog::dropWritten(qsizetype bytes)
@@ -278,27 +285,27 @@ void DataLog::dropWritten(qsizetype bytes)
     }
 }
 
-QString DataLog::write(const QString &path)
+bool DataLog::write(const QString &path)
 {
     AppendFile file(path, path == m_lastWritten, !m_lockRefused);
     m_lastWritten.clear();
     m_lockRefused = file.lockRefused();
     if (!file.isOpen())
-        return file.reason(path);
+        return fail(file.reason(path));
     const qsizetype written = file.appendLines(m_waiting, m_waitingLengths);
     const bool whole = !file.failed();
     if (!file.close()) {
         cutBack(path, file.sizeBefore());
-        return file.reason(path);
+        return fail(file.reason(path));
     }
     dropWritten(written);
     if (!whole)
-        return file.reason(path);
+        return fail(file.reason(path));
     m_lastWritten = path;
-    return QString();
+    return true;
 }
 
-QString DataLog::rescue(const QStringList &folders, QString *failure)
+std::optional<QString> DataLog::rescue(const QStringList &folders)
 {
     // Names tried in one folder before it counts as full of rescue files.
     constexpr int maxNames = 1000;
@@ -323,16 +330,16 @@ QString DataLog::rescue(const QStringList &folders, QString *failure)
         }
         failures << path + QStringLiteral(": ") + file.errorString();
     }
-    *failure = failures.join(QStringLiteral("; "));
-    return QString();
+    fail(failures.join(QStringLiteral("; ")));
+    return std::nullopt;
 }
 
-QString touchFile(const QString &path)
+bool DataLog::touch(const QString &path)
 {
     AppendFile file(path);
     if (!file.isOpen() || !file.close())
-        return file.reason(path);
-    return QString();
+        return fail(file.reason(path));
+    return true;
 }
 
 } // namespace uac

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <deque>
+#include <optional>
 
 namespace uac {
 
@@ -21,26 +22,33 @@ public:
     ~DataLog();
 
     // Appends the waiting lines and then `line` (each ended by CR LF, one byte per character)
-    // to `path`. Returns an empty text when every line is written, otherwise why the file
-    // could not take them all; the lines it did not take wait, oldest first.
-    QString append(const QString &path, const QString &line);
+    // to `path`. Returns whether every line is written; if not, errorString() says why the file
+    // could not take them all, and the lines it did not take wait, oldest first.
+    bool append(const QString &path, const QString &line);
     // Writes the waiting lines, if any; the same result as append().
-    QString flush(const QString &path);
+    bool flush(const QString &path);
+    // Opens `path` for appending and closes it again: creates an empty file where there is
+    // none and leaves an existing one as it is. False, with errorString() set, when it fails.
+    bool touch(const QString &path);
 
     // Saves the waiting lines, in the log's format, to a new file in the first of `folders`
     // that takes them whole: the last resort when the log cannot take them at closing. The
     // file is unwritten-<date-time>-<process id>.csv, or -2, -3, … after it when that name is
     // taken; an existing file is never replaced, even by a program closing at the same moment.
-    // Returns the new file's path, or an empty text with `failure` naming each file tried and
-    // why; the lines then still wait.
-    QString rescue(const QStringList &folders, QString *failure);
+    // Returns the new file's path; without one, errorString() names each file tried and why,
+    // and the lines still wait.
+    std::optional<QString> rescue(const QStringList &folders);
+
+    // Why the last call that failed failed, naming the file.
+    QString errorString() const { return m_errorString; }
 
     qsizetype waitingCount() const { return qsizetype(m_waitingLengths.size()); }
     // The waiting lines as they will be written, each ended by CR LF.
     const QByteArray &waitingBytes() const { return m_waiting; }
 
 private:
-    QString write(const QString &path);
+    bool write(const QString &path);
+    bool fail(const QString &reason);
     void dropWritten(qsizetype bytes);
 
     // Each line is encoded once, when it comes: a backlog of a long full disk costs nothing
@@ -49,9 +57,7 @@ private:
     std::deque<qsizetype> m_waitingLengths; // of each waiting line in m_waiting, with CR LF
     QString m_lastWritten; // the path of the last append that worked
     bool m_lockRefused = false; // the last append found the file locked by another program
+    QString m_errorString;
 };
-// Opens `path` for appending and closes it again: creates an empty file where there is none
-// and leaves an existing one as it is. Returns an empty text or the reason of the failure.
-QString touchFile(const QString &path);
 
 } // namespace uac

@@ -52,7 +52,7 @@ void evaluateMeasurement(
 
     const qint64 sample = countUp(view, Samples);
 
-    double shown = std::numeric_limits<double>::quiet_NaN();
+    std::optional<double> shown;
     const double limit = numericValue(view.tlimit());
     bool pass = false;
     if (readable) {
@@ -62,7 +62,7 @@ void evaluateMeasurement(
         // The part is judged on the value as shown, so what the operator reads decides. A
         // current too large for any text still fails rather than reading as 0.
         shown = std::isfinite(value) ? numericValue(shownText) : value;
-        pass = limit >= shown;
+        pass = limit >= *shown;
     } else {
         view.setAdc(Current, noValue);
     }
@@ -77,9 +77,8 @@ void evaluateMeasurement(
 
     const QString logPath = view.destfile() + QStringLiteral(".csv");
     const qsizetype waited = log.waitingCount();
-    const QString failure = log.append(logPath, QStringLiteral("0x") + reading + u',' + current);
-    if (!failure.isEmpty())
-        view.setStatus(logNotWritten.arg(log.waitingCount()).arg(failure));
+    if (!log.append(logPath, QStringLiteral("0x") + reading + u',' + current))
+        view.setStatus(logNotWritten.arg(log.waitingCount()).arg(log.errorString()));
     else if (waited > 0)
         view.setStatus(logWrittenAgain.arg(waited).arg(logPath));
 
@@ -87,8 +86,8 @@ void evaluateMeasurement(
         beep();
 
     if (stream && stream->hasObservers()) {
-        stream->publish(MeasurementRecord { sample, shown, readable, current, reading, limit,
-            verdict, MeasurementStream::monotonicNow(), MeasurementStream::wallNow() });
+        stream->publish(MeasurementRecord { sample, shown, current, reading, limit, verdict,
+            MeasurementStream::monotonicNow(), MeasurementStream::wallNow() });
     }
 }
 

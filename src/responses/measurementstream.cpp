@@ -46,7 +46,7 @@ void MeasurementStream::publishReset()
     tellEach(m_observers, [](MeasurementObserver &observer) { observer.countsReset(); });
 }
 
-void MeasurementStream::publishEvent(RunEvent::Kind kind, const QString &text)
+void MeasurementStream::publishEvent(EventKind kind, const QString &text)
 {
     if (m_observers.empty())
         return;
@@ -54,7 +54,7 @@ void MeasurementStream::publishEvent(RunEvent::Kind kind, const QString &text)
     tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
 }
 
-void MeasurementStream::publishLimit(RunEvent::Kind kind, double limit)
+void MeasurementStream::publishLimit(EventKind kind, double limit)
 {
     if (m_observers.empty())
         return;

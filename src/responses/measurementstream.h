@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace uac {
@@ -12,8 +13,8 @@ namespace uac {
 struct MeasurementRecord
 {
     qint64 sample = 0; // the samples count after this measurement
-    double current = 0.0; // the current as judged (rounded as shown); NaN when unreadable
-    bool readable = true; // false: the current field was not a number
+    // The current as judged (rounded as shown); none when the current field was not a number.
+    std::optional<double> current;
     QString currentText; // the current field exactly as the device sent it
     QString reading; // the raw reading field exactly as received
     double limit = 0.0; // the test limit it was judged against
@@ -22,23 +23,31 @@ struct MeasurementRecord
     qint64 wallMs = 0; // milliseconds since the epoch, for the operator's clock
 };
 
+// The kinds of what happens in a run besides a measurement: the events the main window
+// publishes, and the entries the run model lists of them.
+enum class EventKind {
+    Status, // a text the main window's status line shows
+    PortOpened,
+    PortClosed,
+    PortLost,
+    CommandSent,
+    LimitEntered, // the limit box holds `limit`: confirmed by the operator, or at start
+    LimitRead, // the device reported `limit` and the limit box took it
+    LimitSent, // `limit` was sent to the device
+    LimitEcho, // the device echoed a written limit; `text` sets it beside the one sent
+    Refused, // a command that was not sent; `text` names it and says why
+    Broker, // the plant's broker was reached, lost or refused the bench; `text` says which
+    // Listed by the run model only.
+    CountsReset, // a new run began
+    LimitChanged, // the limit in effect changed
+    Answer, // the controller answered a command
+    Journal, // the journal could no longer be written, could again, or was replaced
+};
+
 // Something that happened in the run besides a measurement.
 struct RunEvent
 {
-    enum class Kind {
-        Status, // a text the main window's status line shows
-        PortOpened,
-        PortClosed,
-        PortLost,
-        CommandSent,
-        LimitEntered, // the limit box holds `limit`: confirmed by the operator, or at start
-        LimitRead, // the device reported `limit` and the limit box took it
-        LimitSent, // `limit` was sent to the device
-        LimitEcho, // the device echoed a written limit; `text` sets it beside the one sent
-        Refused, // a command that was not sent; `text` names it and says why
-        Broker, // the plant's broker was reached, lost or refused the bench; `text` says which
-    };
-    Kind kind = Kind::Status;
+    EventKind kind = EventKind::Status;
     QString text;
     qint64 monotonicNs = 0;
     qint64 wallMs = 0;
@@ -67,9 +76,9 @@ public:
 
     void publish(const MeasurementRecord &record);
     void publishReset();
-    void publishEvent(RunEvent::Kind kind, const QString &text);
+    void publishEvent(EventKind kind, const QString &text);
     // LimitEntered, LimitRead or LimitSent with the limit in microamps.
-    void publishLimit(RunEvent::Kind kind, double limit);
+    void publishLimit(EventKind kind, double limit);
 
     bool hasObservers() const { return !m_observers.empty(); }
 

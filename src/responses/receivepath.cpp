@@ -124,7 +124,7 @@ void ReceivePath::limitEcho(const QString &body)
     // The status line will say only whether the controller took it; the monitor keeps the
     // numbers that decided it.
     if (m_stream)
-        m_stream->publishEvent(RunEvent::Kind::LimitEcho,
+        m_stream->publishEvent(EventKind::LimitEcho,
             (ok ? limitEchoed : limitEchoedNotOk)
                 .arg(formatFixed3(echo / thousandthsPerMicroamp),
                     formatFixed3(sent / thousandthsPerMicroamp)));
@@ -143,7 +143,7 @@ void ReceivePath::limitRead(const QString &body)
     }
     m_view.setTlimit(formatFixed3(*value / thousandthsPerMicroamp));
     if (m_stream)
-        m_stream->publishLimit(RunEvent::Kind::LimitRead, *value / thousandthsPerMicroamp);
+        m_stream->publishLimit(EventKind::LimitRead, *value / thousandthsPerMicroamp);
     m_view.setStatus(limitReadStatus);
 }
 

@@ -8,7 +8,7 @@ RunEventLog::RunEventLog(qsizetype capacity)
     : m_capacity(std::max<qsizetype>(1, capacity))
 { }
 
-void RunEventLog::add(RunEventEntry::Kind kind, const QString &text, qint64 wallMs)
+void RunEventLog::add(EventKind kind, const QString &text, qint64 wallMs)
 {
     if (!m_entries.empty() && m_entries.front().kind == kind && m_entries.front().text == text) {
         RunEventEntry &repeated = m_entries.front();

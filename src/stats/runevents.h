@@ -1,5 +1,7 @@
 #pragma once
 
+#include "responses/measurementstream.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <deque>
@@ -9,19 +11,7 @@ namespace uac {
 // Something the monitor lists: what the main window reported, and what the run model saw.
 struct RunEventEntry
 {
-    enum class Kind {
-        Status, // a text of the main window's status line
-        PortOpened,
-        PortClosed,
-        PortLost,
-        CommandSent,
-        CountsReset, // a new run began
-        LimitChanged, // the limit in effect changed
-        Answer, // the controller answered a command
-        Refused, // a command was not sent
-        Journal, // the journal could no longer be written, could again, or was replaced
-    };
-    Kind kind = Kind::Status;
+    EventKind kind = EventKind::Status;
     QString text; // as the list shows it
     qint64 firstWallMs = 0;
     qint64 lastWallMs = 0;
@@ -37,7 +27,7 @@ class RunEventLog
 public:
     explicit RunEventLog(qsizetype capacity);
 
-    void add(RunEventEntry::Kind kind, const QString &text, qint64 wallMs);
+    void add(EventKind kind, const QString &text, qint64 wallMs);
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
     qsizetype capacity() const { return m_capacity; }

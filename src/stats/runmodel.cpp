@@ -46,9 +46,7 @@ void RunModel::measured(const MeasurementRecord &record)
     const bool pass = record.verdict == ResponseView::Verdict::Pass;
     // A limit typed into the box judges measurements before it is confirmed.
     limitIs(record.limit, QString(), record.wallMs);
-    const std::optional<double> current = record.readable && !std::isnan(record.current)
-        ? std::optional(record.current)
-        : std::nullopt;
+    const std::optional<double> &current = record.current;
     m_statistics.add(current, pass, record.limit);
     if (current)
         m_histogram.add(*current, pass);
@@ -63,59 +61,61 @@ void RunModel::countsReset()
     m_history.clear();
     m_histogram.clear();
     m_runStartedWallMs = MeasurementStream::wallNow();
-    addEvent(RunEventEntry::Kind::CountsReset, statstexts::newRun, m_runStartedWallMs);
+    addEvent(EventKind::CountsReset, statstexts::newRun, m_runStartedWallMs);
 }
 
 void RunModel::happened(const RunEvent &event)
 {
     const QString refusal = std::exchange(m_refusal, QString());
     switch (event.kind) {
-    case RunEvent::Kind::Status:
+    case EventKind::Status:
         // The status line saying what a refusal just said is the same event.
         if (event.text != refusal)
             status(event.text, event.wallMs);
         break;
-    case RunEvent::Kind::PortOpened:
+    case EventKind::PortOpened:
         m_portState = PortState::Open;
         m_portText = event.text;
-        addEvent(
-            RunEventEntry::Kind::PortOpened, statstexts::portOpened.arg(event.text), event.wallMs);
+        addEvent(EventKind::PortOpened, statstexts::portOpened.arg(event.text), event.wallMs);
         break;
-    case RunEvent::Kind::PortClosed:
+    case EventKind::PortClosed:
         m_portState = PortState::NoneOpen;
         m_portText.clear();
-        addEvent(
-            RunEventEntry::Kind::PortClosed, statstexts::portClosed.arg(event.text), event.wallMs);
+        addEvent(EventKind::PortClosed, statstexts::portClosed.arg(event.text), event.wallMs);
         break;
-    case RunEvent::Kind::PortLost:
+    case EventKind::PortLost:
         m_portState = PortState::Lost;
         m_portText = event.text;
-        addEvent(RunEventEntry::Kind::PortLost, statstexts::portLost.arg(event.text), event.wallMs);
+        addEvent(EventKind::PortLost, statstexts::portLost.arg(event.text), event.wallMs);
         break;
-    case RunEvent::Kind::CommandSent:
-        addEvent(RunEventEntry::Kind::CommandSent, statstexts::commandSent.arg(event.text),
-            event.wallMs);
+    case EventKind::CommandSent:
+        addEvent(EventKind::CommandSent, statstexts::commandSent.arg(event.text), event.wallMs);
         break;
-    case RunEvent::Kind::LimitEntered:
+    case EventKind::LimitEntered:
         limitIs(event.limit, statstexts::limitEntered, event.wallMs);
         break;
-    case RunEvent::Kind::LimitRead:
+    case EventKind::LimitRead:
         m_limitRead = event.limit;
         limitIs(event.limit, statstexts::limitRead, event.wallMs);
         break;
-    case RunEvent::Kind::LimitSent:
+    case EventKind::LimitSent:
         limitIs(event.limit, statstexts::limitSent, event.wallMs);
         break;
-    case RunEvent::Kind::LimitEcho:
+    case EventKind::LimitEcho:
         m_echo = event.text;
         break;
-    case RunEvent::Kind::Refused:
+    case EventKind::Refused:
         answer(event.text, QString(), event.wallMs, true);
         m_refusal = event.text;
         break;
-    case RunEvent::Kind::Broker:
-        addEvent(RunEventEntry::Kind::Status, event.text, event.wallMs);
+    case EventKind::Broker:
+        addEvent(EventKind::Status, event.text, event.wallMs);
         break;
+    case EventKind::CountsReset:
+    case EventKind::LimitChanged:
+    case EventKind::Answer:
+    case EventKind::Journal:
+        break; // this model's own kinds: nobody publishes them
     }
 }
 
@@ -133,13 +133,13 @@ void RunModel::journalState(bool ok, const QString &reason, qint64 wallMs)
         m_journalFault.reset();
     else
         m_journalFault = reason;
-    addEvent(RunEventEntry::Kind::Journal, reason, wallMs);
+    addEvent(EventKind::Journal, reason, wallMs);
 }
 
 void RunModel::limitIs(double limit, const QString &cause, qint64 wallMs)
 {
     if (m_limit && !sameLimit(*m_limit, limit))
-        addEvent(RunEventEntry::Kind::LimitChanged,
+        addEvent(EventKind::LimitChanged,
             statstexts::limitChanged.arg(formatFixed3(*m_limit), formatFixed3(limit)) + cause,
             wallMs);
     m_limit = limit;
@@ -159,7 +159,7 @@ void RunModel::status(const QString &text, qint64 wallMs)
     } else if (text.startsWith(unreadableLimitReport)) {
         answer(keptStatus(text), QString(), wallMs, false);
     } else {
-        addEvent(RunEventEntry::Kind::Status, keptStatus(text), wallMs);
+        addEvent(EventKind::Status, keptStatus(text), wallMs);
     }
 }
 
@@ -168,11 +168,11 @@ void RunModel::answer(const QString &text, QString detail, qint64 wallMs, bool r
     m_lastAnswer = RunAnswer { text, detail, wallMs, refused };
     m_echo.clear();
     m_limitRead.reset();
-    addEvent(refused ? RunEventEntry::Kind::Refused : RunEventEntry::Kind::Answer,
+    addEvent(refused ? EventKind::Refused : EventKind::Answer,
         detail.isEmpty() ? text : statstexts::answerWithDetail.arg(text, detail), wallMs);
 }
 
-void RunModel::addEvent(RunEventEntry::Kind kind, const QString &text, qint64 wallMs)
+void RunModel::addEvent(EventKind kind, const QString &text, qint64 wallMs)
 {
     m_events.add(kind, text, wallMs);
     ++m_eventsVersion;

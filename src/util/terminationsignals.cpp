@@ -20,7 +20,9 @@ void onSignal(int number)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
-    (void)::write(signalPipe[1], &byte, 1);
+    // A handler has no way to report a failed write; a full pipe already holds a signal that
+    // the event loop will read, so none is lost.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = saved;
 }
 

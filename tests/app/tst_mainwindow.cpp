@@ -253,14 +253,15 @@ private slots:
         MainWindow &window = makeWindow();
         window.setSettingsFolder(m_dir->filePath(QStringLiteral("no-such-folder")));
         window.setUserSettingsFolder(m_dir->filePath(QStringLiteral("config/uacurrent")));
-        const QString failure = window.writeSettings();
-        QVERIFY2(failure.contains(m_dir->filePath(QStringLiteral("config/uacurrent/5290.ini: "))),
-            qPrintable(failure));
         // The operator closing the window is told, not only standard error.
         QVERIFY(window.close());
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().startsWith(QStringLiteral("Not everything was saved: The log path was not saved: ")),
-            qPrintable(m_messages.first()));
+        const QString &message = m_messages.first();
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("Not everything was saved: The log path was not saved: ")),
+            qPrintable(message));
+        QVERIFY2(message.contains(m_dir->filePath(QStringLiteral("config/uacurrent/5290.ini: "))),
+            qPrintable(message));
     }
 
     void existingLogKeepsItsLines()

@@ -402,11 +402,13 @@ private slots:
         receive({ "12.5" });
         m_window->monitor().open();
         QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        // The layout settled first: on a busy machine the window shows before it has.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QSize size = monitor()->size();
         const QSize least = monitor()->minimumSizeHint();
         // Nor does what the window holds ask for more room: no scroll bar comes.
         auto *scroll = monitor()->findChild<QScrollArea *>();
-        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
 
         m_rs232->deliver(QStringLiteral("!0110,") + reading + u',' + current + u'\r');
         QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));

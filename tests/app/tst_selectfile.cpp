@@ -195,8 +195,8 @@ void TestSelectFile::layout()
         QCOMPARE(button->text(), caption);
     else if (const auto *box = qobject_cast<const QLineEdit *>(widget))
         QCOMPARE(box->text(), caption);
-    else if (const auto *box = qobject_cast<const QPlainTextEdit *>(widget))
-        QCOMPARE(box->toPlainText(), caption);
+    else if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        QCOMPARE(text->toPlainText(), caption);
 }
 
 void TestSelectFile::windowSettings()

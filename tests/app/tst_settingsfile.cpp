@@ -72,8 +72,9 @@ class TestSettingsFile : public QObject
             QByteArray result = "<could not become nobody>";
             if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0)
                 result = check().toUtf8();
-            (void)!::write(channel[1], result.constData(), size_t(result.size()));
-            ::_exit(0);
+            const bool told
+                = ::write(channel[1], result.constData(), size_t(result.size())) == result.size();
+            ::_exit(told ? 0 : 1);
         }
         ::close(channel[1]);
         QByteArray result;
@@ -135,7 +136,7 @@ private slots:
             QVERIFY(QDir().mkpath(user()));
             QVERIFY(writeFile(userIni(), inUser));
         }
-        const SettingsLine read = readSettingsLine(program(), user());
+        const SettingsLine read = SettingsFile(program(), user()).read();
         QTEST(read.found, "found");
         QTEST(read.line, "line");
         QCOMPARE(read.failure, QString());
@@ -147,7 +148,7 @@ private slots:
             QSKIP("permission bits do not stop root");
         QVERIFY(writeFile(programIni(), "/data\r\n"));
         QVERIFY(QFile::setPermissions(programIni(), QFileDevice::WriteOwner));
-        const SettingsLine read = readSettingsLine(program(), user());
+        const SettingsLine read = SettingsFile(program(), user()).read();
         QVERIFY(!read.found);
         QVERIFY2(
             read.failure.startsWith(programIni() + QStringLiteral(": ")), qPrintable(read.failure));
@@ -155,7 +156,7 @@ private slots:
 
     void savesInTheProgramFolderWhenItTakesTheFile()
     {
-        QCOMPARE(writeSettingsLine(program(), user(), QStringLiteral("/home/op/run")), QString());
+        QVERIFY(SettingsFile(program(), user()).write(QStringLiteral("/home/op/run")));
         QCOMPARE(readFile(programIni()), QByteArray("/home/op/run\r\n"));
         QVERIFY(!QFile::exists(userIni()));
     }
@@ -174,11 +175,11 @@ private slots:
             QVERIFY(writeFile(programIni(), ""));
         const QString folder = m_dir->filePath(programFolder);
 
-        QCOMPARE(writeSettingsLine(folder, user(), QStringLiteral("/home/op/run")), QString());
+        QVERIFY(SettingsFile(folder, user()).write(QStringLiteral("/home/op/run")));
         QCOMPARE(readFile(userIni()), QByteArray("/home/op/run\r\n"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/5290.ini")));
         // What the next start reads, as an operator without rights on the program's folder.
-        const SettingsLine read = readSettingsLine(folder, user());
+        const SettingsLine read = SettingsFile(folder, user()).read();
         QVERIFY(read.found);
         QCOMPARE(read.line, QStringLiteral("/home/op/run"));
     }
@@ -192,11 +193,13 @@ private slots:
         QVERIFY(QDir().mkpath(user()));
         QVERIFY(writeFile(userIni(), "/home/op/log\r\n"));
         const QString seen = asUserWithoutRightsOnProgram([this] {
-            const SettingsLine read = readSettingsLine(program(), user());
+            SettingsFile settings(program(), user());
+            const SettingsLine read = settings.read();
             return read.line + u'|'
-                + writeSettingsLine(program(), user(), QStringLiteral("/home/op/new"));
+                + (settings.write(QStringLiteral("/home/op/new")) ? QStringLiteral("saved")
+                                                                  : settings.errorString());
         });
-        QCOMPARE(seen, QStringLiteral("/home/op/log|"));
+        QCOMPARE(seen, QStringLiteral("/home/op/log|saved"));
         QCOMPARE(readFile(userIni()), QByteArray("/home/op/new\r\n"));
         QCOMPARE(readFile(programIni()), QByteArray("/root/log\r\n"));
     }
@@ -205,8 +208,9 @@ private slots:
     {
         QVERIFY(writeFile(m_dir->filePath(QStringLiteral("config")), "not a folder"));
         QVERIFY(QDir(program()).mkpath(QStringLiteral("5290.ini")));
-        const QString failure
-            = writeSettingsLine(program(), user(), QStringLiteral("/home/op/run"));
+        SettingsFile settings(program(), user());
+        QVERIFY(!settings.write(QStringLiteral("/home/op/run")));
+        const QString failure = settings.errorString();
         QVERIFY2(failure.contains(programIni() + QStringLiteral(": ")), qPrintable(failure));
         QVERIFY2(failure.contains(userIni() + QStringLiteral(": ")), qPrintable(failure));
     }
@@ -217,11 +221,12 @@ private slots:
         QVERIFY(QDir().mkpath(user()));
         QVERIFY(writeFile(programIni(), "/home/op/old\r\n"));
         QVERIFY(writeFile(userIni(), "/home/op/mine\r\n"));
-        QString failure;
+        SettingsFile settings(program(), user());
         {
             const FullBeyond full(4);
-            failure = writeSettingsLine(program(), user(), QStringLiteral("/home/op/run"));
+            QVERIFY(!settings.write(QStringLiteral("/home/op/run")));
         }
+        const QString failure = settings.errorString();
         QVERIFY2(failure.contains(programIni() + QStringLiteral(": File too large")),
             qPrintable(failure));
         QVERIFY2(
@@ -265,7 +270,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         QVERIFY(writeFile(programIni(), content));
-        const SettingsLine read = readSettingsLine(program(), user());
+        const SettingsLine read = SettingsFile(program(), user()).read();
         QCOMPARE(read.found, reason.isEmpty());
         QCOMPARE(read.refused,
             reason.isEmpty() ? QString() : programIni() + QStringLiteral(": ") + reason);
@@ -285,9 +290,9 @@ private slots:
     void pathSurvivesARestart()
     {
         QFETCH(QString, path);
-        QCOMPARE(writeSettingsLine(program(), user(), path), QString());
+        QVERIFY(SettingsFile(program(), user()).write(path));
         QTEST(readFile(programIni()), "bytes");
-        const SettingsLine read = readSettingsLine(program(), user());
+        const SettingsLine read = SettingsFile(program(), user()).read();
         QVERIFY(read.found);
         QCOMPARE(read.line, path);
     }

@@ -4,8 +4,9 @@
 // any length.
 // Bytes reach it as they do in the program: in chunks of any size, one data-arrived event per
 // carriage return in a chunk (one for a chunk without any), and the reset report's yield
-// delivering whatever events are pending, possibly after the next chunk has come in. Built
-// with AddressSanitizer and UndefinedBehaviorSanitizer; every stream is seeded.
+// delivering whatever events are pending, possibly after the next chunk has come in. Its worth
+// is in the sanitized build, where a memory fault or undefined behaviour ends it; every stream
+// is seeded.
 
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
@@ -54,7 +55,7 @@ public:
     void setStatus(const QString &text) override
     {
         if (stream && !text.isEmpty() && text != status)
-            stream->publishEvent(uac::RunEvent::Kind::Status, text);
+            stream->publishEvent(uac::EventKind::Status, text);
         status = text;
     }
 
@@ -464,7 +465,7 @@ private slots:
         window.resize(1000, 720);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        stream.publishEvent(uac::RunEvent::Kind::PortOpened, QStringLiteral("COM3"));
+        stream.publishEvent(uac::EventKind::PortOpened, QStringLiteral("COM3"));
 
         const qsizetype spans[] = { 100, 1000, 10000 };
         qint64 measured = 0;
@@ -484,10 +485,10 @@ private slots:
                     = { QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0") };
                 break;
             case 1:
-                stream.publishEvent(uac::RunEvent::Kind::PortLost, QStringLiteral("COM3: gone"));
+                stream.publishEvent(uac::EventKind::PortLost, QStringLiteral("COM3: gone"));
                 break;
             case 2:
-                stream.publishEvent(uac::RunEvent::Kind::PortOpened, QStringLiteral("COM3"));
+                stream.publishEvent(uac::EventKind::PortOpened, QStringLiteral("COM3"));
                 break;
             default:
                 break;

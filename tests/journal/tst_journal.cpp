@@ -22,7 +22,7 @@ constexpr qint64 msPerDay = 86400000;
 
 MeasurementRecord measurement(qint64 sample, double current, qint64 wallMs, bool pass = true)
 {
-    return MeasurementRecord { sample, current, true, QString::number(current, 'f', 3),
+    return MeasurementRecord { sample, current, QString::number(current, 'f', 3),
         QStringLiteral("%1").arg(sample, 4, 16, QLatin1Char('0')).toUpper(), 40.0,
         pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail, sample * 1000, wallMs };
 }
@@ -102,29 +102,29 @@ private slots:
         QTest::addColumn<RunEvent>("event");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        const auto limit = [](RunEvent::Kind kind, double value) {
+        const auto limit = [](EventKind kind, double value) {
             return RunEvent { kind, QString(), 0, 1000, value };
         };
-        const auto said = [](RunEvent::Kind kind, const QString &text) {
+        const auto said = [](EventKind kind, const QString &text) {
             return RunEvent { kind, text, 0, 1000, 0.0 };
         };
         QTest::newRow("limit entered")
-            << limit(RunEvent::Kind::LimitEntered, 30.0) << QStringLiteral("limit entered")
+            << limit(EventKind::LimitEntered, 30.0) << QStringLiteral("limit entered")
             << QStringLiteral("30.000");
-        QTest::newRow("limit read") << limit(RunEvent::Kind::LimitRead, 35.5)
+        QTest::newRow("limit read") << limit(EventKind::LimitRead, 35.5)
                                     << QStringLiteral("limit read") << QStringLiteral("35.500");
         QTest::newRow("limit sent")
-            << limit(RunEvent::Kind::LimitSent, 9999999.0) << QStringLiteral("limit sent")
+            << limit(EventKind::LimitSent, 9999999.0) << QStringLiteral("limit sent")
             << QStringLiteral("9999999.000");
-        QTest::newRow("echo") << said(RunEvent::Kind::LimitEcho, QStringLiteral("echo 30.001"))
+        QTest::newRow("echo") << said(EventKind::LimitEcho, QStringLiteral("echo 30.001"))
                               << QStringLiteral("limit echo") << QStringLiteral("echo 30.001");
         QTest::newRow("refused") << said(
-            RunEvent::Kind::Refused, QStringLiteral("Set Limit not sent"))
+            EventKind::Refused, QStringLiteral("Set Limit not sent"))
                                  << QStringLiteral("refused")
                                  << QStringLiteral("Set Limit not sent");
-        QTest::newRow("port opened") << said(RunEvent::Kind::PortOpened, QStringLiteral("COM1"))
+        QTest::newRow("port opened") << said(EventKind::PortOpened, QStringLiteral("COM1"))
                                      << QStringLiteral("port opened") << QStringLiteral("COM1");
-        QTest::newRow("status") << said(RunEvent::Kind::Status, QStringLiteral("Limit sent ok"))
+        QTest::newRow("status") << said(EventKind::Status, QStringLiteral("Limit sent ok"))
                                 << QStringLiteral("status") << QStringLiteral("Limit sent ok");
     }
 

@@ -23,7 +23,7 @@ constexpr qint64 msPerDay = 86400000;
 
 MeasurementRecord measurement(qint64 sample, qint64 wallMs)
 {
-    return MeasurementRecord { sample, double(sample), true, QString::number(sample),
+    return MeasurementRecord { sample, double(sample), QString::number(sample),
         QStringLiteral("%1").arg(sample, 4, 16, QLatin1Char('0')).toUpper(), 40.0,
         ResponseView::Verdict::Pass, sample * 1000, wallMs };
 }

@@ -42,11 +42,20 @@ class TestSerialPortController : public QObject
     Q_OBJECT
 
 private slots:
+    // The line as the device sees it. A pseudo-terminal keeps 8 data bits and no parity
+    // whatever a program asks, so the rows differ in what it does keep: the speed, the stop
+    // bits and the flow control.
     void opensAtTheChosenSettings_data()
     {
         QTest::addColumn<QString>("settings");
-        QTest::newRow("operator's choice") << "115200,n,8,1";
-        QTest::newRow("scan") << "9600,n,8,1";
+        QTest::addColumn<QString>("line");
+        QTest::newRow("operator's choice")
+            << "115200,n,8,1"
+            << "line baud 115200 data 8 parity none stop 1 flow none";
+        QTest::newRow("scan") << "9600,n,8,1"
+                              << "line baud 9600 data 8 parity none stop 1 flow none";
+        QTest::newRow("two stop bits") << "19200,n,8,2"
+                                       << "line baud 19200 data 8 parity none stop 2 flow none";
     }
     void opensAtTheChosenSettings()
     {
@@ -58,6 +67,7 @@ private slots:
         SerialPortController rs232;
         rs232.openport(QStringLiteral("COM4"), settings);
         QCOMPARE(rs232.portstatus(), 1);
+        QTEST(sim.command(QStringLiteral("line")), "line");
         QVERIFY(rs232.portDescription(QStringLiteral("COM4")).endsWith(sim.devicePath()));
         rs232.closeport();
         QCOMPARE(rs232.portstatus(), 0);

@@ -32,16 +32,16 @@ private slots:
     {
         const QString log = path("full.csv");
         DataLog data;
-        QVERIFY(data.append(log, QStringLiteral("0x0F6C,39.482")).isEmpty());
+        QVERIFY(data.append(log, QStringLiteral("0x0F6C,39.482")));
         {
             const FullBeyond full(20); // room for the first line and 5 bytes of the next
-            QVERIFY(!data.append(log, QStringLiteral("0x0F6D,39.483")).isEmpty());
+            QVERIFY(!data.append(log, QStringLiteral("0x0F6D,39.483")));
             QCOMPARE(readFile(log), QByteArray("0x0F6C,39.482\r\n"));
-            QVERIFY(!data.append(log, QStringLiteral("0x0F6E,39.484")).isEmpty());
+            QVERIFY(!data.append(log, QStringLiteral("0x0F6E,39.484")));
             QCOMPARE(readFile(log), QByteArray("0x0F6C,39.482\r\n"));
             QCOMPARE(data.waitingCount(), 2);
         }
-        QVERIFY(data.append(log, QStringLiteral("0x0F6F,39.485")).isEmpty());
+        QVERIFY(data.append(log, QStringLiteral("0x0F6F,39.485")));
         QCOMPARE(readFile(log),
             QByteArray("0x0F6C,39.482\r\n0x0F6D,39.483\r\n0x0F6E,39.484\r\n0x0F6F,39.485\r\n"));
         QCOMPARE(data.waitingCount(), 0);
@@ -59,20 +59,20 @@ private slots:
             expected += line(n).toLatin1() + "\r\n";
 
         DataLog data;
-        QVERIFY(data.append(log, line(0)).isEmpty());
+        QVERIFY(data.append(log, line(0)));
         {
             const FullBeyond full { rlim_t(lineBytes) };
             for (int n = 1; n <= 10; ++n)
-                QVERIFY(!data.append(log, line(n)).isEmpty());
+                QVERIFY(!data.append(log, line(n)));
             QCOMPARE(data.waitingCount(), 10);
         }
         {
             const FullBeyond full(rlim_t(lineBytes * 4 + lineBytes / 2));
-            QVERIFY(!data.append(log, line(11)).isEmpty());
+            QVERIFY(!data.append(log, line(11)));
             QCOMPARE(readFile(log), expected.left(lineBytes * 4));
             QCOMPARE(data.waitingCount(), 8);
         }
-        QVERIFY(data.append(log, line(12)).isEmpty());
+        QVERIFY(data.append(log, line(12)));
         QCOMPARE(readFile(log), expected);
         QCOMPARE(data.waitingCount(), 0);
     }
@@ -89,13 +89,14 @@ private slots:
         QCOMPARE(::flock(other.handle(), LOCK_EX), 0);
 
         DataLog data;
-        const QString failure = data.append(log, QStringLiteral("0xA000,1.000"));
+        QVERIFY(!data.append(log, QStringLiteral("0xA000,1.000")));
+        const QString failure = data.errorString();
         QVERIFY2(failure.endsWith(QStringLiteral("another program holds the file's lock")), qPrintable(failure));
         QCOMPARE(readFile(log), QByteArray("0xB000,2.000\r\n"));
         QCOMPARE(data.waitingCount(), 1);
 
         QCOMPARE(::flock(other.handle(), LOCK_UN), 0);
-        QVERIFY(data.append(log, QStringLiteral("0xA001,1.001")).isEmpty());
+        QVERIFY(data.append(log, QStringLiteral("0xA001,1.001")));
         QCOMPARE(readFile(log), QByteArray("0xB000,2.000\r\n0xA000,1.000\r\n0xA001,1.001\r\n"));
     }
 
@@ -130,10 +131,11 @@ private slots:
             QVERIFY(::lchown(QFile::encodeName(link).constData(), nobody, nobody) == 0);
 
         DataLog data;
-        const QString failure = data.append(link, QStringLiteral("0x0001,1.0"));
+        const bool written = data.append(link, QStringLiteral("0x0001,1.0"));
+        const QString failure = data.errorString();
         QFETCH(bool, followed);
+        QCOMPARE(written, followed);
         if (followed) {
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
             QCOMPARE(readFile(victim), QByteArray("0x0001,1.0\r\n"));
         } else {
             QVERIFY2(failure.contains(QStringLiteral("a link of another user")), qPrintable(failure));
@@ -171,11 +173,13 @@ private slots:
             target = QStringLiteral("/dev/null");
         }
         DataLog data;
-        const QString failure = data.append(target, QStringLiteral("0x0001,1.0"));
+        QVERIFY(!data.append(target, QStringLiteral("0x0001,1.0")));
+        const QString failure = data.errorString();
         QTEST(failure.section(QStringLiteral(": "), 1), "reason");
         QVERIFY(failure.startsWith(target));
         QCOMPARE(data.waitingBytes(), QByteArray("0x0001,1.0\r\n"));
-        QVERIFY(!uac::touchFile(target).isEmpty());
+        QVERIFY(!data.touch(target));
+        QVERIFY(data.errorString().startsWith(target));
         if (reader >= 0) {
             char byte;
             QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // nothing reached the pipe
@@ -188,8 +192,9 @@ private slots:
     {
         const QString cut = path("run");
         DataLog data;
-        const QString failure
-            = data.append(cut + QChar(0) + QStringLiteral("x.csv"), QStringLiteral("0x0001,1.0"));
+        QVERIFY(
+            !data.append(cut + QChar(0) + QStringLiteral("x.csv"), QStringLiteral("0x0001,1.0")));
+        const QString failure = data.errorString();
         QVERIFY2(failure.endsWith(QStringLiteral("the path holds a NUL character")),
             qPrintable(failure));
         QVERIFY(!QFile::exists(cut));
@@ -228,27 +233,29 @@ private slots:
             QString::fromLatin1("0x00FF,\xB5"
                                 "2"));
 
-        QString failure;
-        QString saved;
+        std::optional<QString> rescued;
         {
             std::optional<FullBeyond> full;
             if (diskRoom >= 0)
                 full.emplace(rlim_t(diskRoom));
-            saved = data.rescue(folders, &failure);
+            rescued = data.rescue(folders);
         }
         for (int i = 0; i < folders.size(); ++i) {
             const QStringList files = QDir(folders[i]).entryList(QDir::Files | QDir::Hidden);
             QCOMPARE(files.size(), i == taker ? 1 : 0);
         }
         if (taker < 0) {
-            QCOMPARE(saved, QString());
+            QVERIFY(!rescued);
             QCOMPARE(data.waitingCount(), 2);
             // Each file tried is named with the reason.
+            const QString failure = data.errorString();
             for (const QString &folder : std::as_const(folders))
                 QVERIFY2(
                     failure.contains(folder + QStringLiteral("/unwritten-")), qPrintable(failure));
             return;
         }
+        QVERIFY(rescued);
+        const QString saved = *rescued;
         QCOMPARE(QFileInfo(saved).absolutePath(), folders[taker]);
         QVERIFY2(QFileInfo(saved).fileName().startsWith(QStringLiteral("unwritten-")),
             qPrintable(saved));
@@ -274,12 +281,12 @@ private slots:
             if (child == 0) {
                 ::close(release[1]);
                 char byte;
-                (void)::read(release[0], &byte, 1); // until the test lets every program go
+                // Until the test lets every program go.
+                while (::read(release[0], &byte, 1) < 0 && errno == EINTR) { }
                 DataLog data;
                 data.append(path("missing/log.csv"),
                     QStringLiteral("0x%1,1.0").arg(i, 4, 10, QLatin1Char('0')));
-                QString failure;
-                ::_exit(data.rescue({ folder }, &failure).isEmpty() ? 1 : 0);
+                ::_exit(data.rescue({ folder }) ? 0 : 1);
             }
             children << child;
         }

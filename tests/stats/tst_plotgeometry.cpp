@@ -12,7 +12,7 @@ using uac::StripGeometry;
 namespace {
 
 // Text as a font of fixed advance measures it: 7 pixels a character, 14 a line.
-const uac::TextMeasure measure { 14.0, [](const QString &text) { return 7.0 * text.size(); } };
+const uac::TextMeasure measure { 14.0, [](const QString &text) { return 7.0 * double(text.size()); } };
 const QSizeF chartSize(640, 300);
 
 StripData points(double low, double high, std::vector<uac::LimitStep> limits)

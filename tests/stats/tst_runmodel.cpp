@@ -10,7 +10,7 @@
 using uac::MeasurementRecord;
 using uac::MeasurementStream;
 using uac::ResponseView;
-using uac::RunEvent;
+using uac::EventKind;
 using uac::RunEventEntry;
 using uac::RunModel;
 
@@ -21,13 +21,14 @@ MeasurementRecord record(qint64 sample, double current, double limit = 40.0)
 {
     MeasurementRecord r;
     r.sample = sample;
-    r.readable = !std::isnan(current);
-    r.current = current;
-    r.currentText = r.readable ? QString::number(current, 'f', 4) : QStringLiteral("abc");
+    const bool readable = !std::isnan(current);
+    if (readable)
+        r.current = current;
+    r.currentText = readable ? QString::number(current, 'f', 4) : QStringLiteral("abc");
     r.reading = QStringLiteral("1A2B");
     r.limit = limit;
-    r.verdict = r.readable && current <= limit ? ResponseView::Verdict::Pass
-                                               : ResponseView::Verdict::Fail;
+    r.verdict
+        = readable && current <= limit ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail;
     r.wallMs = 1700000000000 + sample * 100;
     return r;
 }
@@ -37,23 +38,23 @@ const double unreadable = std::numeric_limits<double>::quiet_NaN();
 // An event as the main window publishes it; for limit events the text holds the limit.
 struct Happening
 {
-    RunEvent::Kind kind;
+    EventKind kind;
     QString text;
 };
 
 Happening status(const char *text)
 {
-    return { RunEvent::Kind::Status, QString::fromUtf8(text) };
+    return { EventKind::Status, QString::fromUtf8(text) };
 }
 
 Happening limit(double value)
 {
-    return { RunEvent::Kind::LimitEntered, QString::number(value) };
+    return { EventKind::LimitEntered, QString::number(value) };
 }
 
 Happening echo(const char *text)
 {
-    return { RunEvent::Kind::LimitEcho, QString::fromUtf8(text) };
+    return { EventKind::LimitEcho, QString::fromUtf8(text) };
 }
 
 } // namespace
@@ -87,7 +88,7 @@ private slots:
     void historyKeepsTheNewestPoints()
     {
         for (qint64 sample = 1; sample <= 25000; ++sample)
-            m_stream.publish(record(sample, 30.0 + sample % 7));
+            m_stream.publish(record(sample, 30.0 + double(sample % 7)));
         const uac::RunHistory &history = m_model->history();
         QCOMPARE(history.size(), qsizetype(10000));
         QCOMPARE(history.at(0).sample, qint64(15001));
@@ -108,7 +109,7 @@ private slots:
         QVERIFY(!m_model->statistics().mean());
         QVERIFY(m_model->history().isEmpty());
         QCOMPARE(m_model->histogram().total(), qint64(0));
-        QCOMPARE(m_model->events().at(0).kind, RunEventEntry::Kind::CountsReset);
+        QCOMPARE(m_model->events().at(0).kind, EventKind::CountsReset);
         m_stream.publish(record(1, 30.0));
         QCOMPARE(m_model->statistics().samples(), qint64(1));
         QCOMPARE(m_model->statistics().fails(), qint64(0));
@@ -247,21 +248,20 @@ private slots:
 
     void eventsAreKeptNewestFirst()
     {
-        m_stream.publishEvent(RunEvent::Kind::PortOpened, QStringLiteral("COM1"));
+        m_stream.publishEvent(EventKind::PortOpened, QStringLiteral("COM1"));
         QCOMPARE(m_model->portState(), RunModel::PortState::Open);
-        m_stream.publishEvent(RunEvent::Kind::CommandSent, QStringLiteral("Get Limit"));
-        m_stream.publishEvent(
-            RunEvent::Kind::Status, QStringLiteral("Test limit read from device"));
-        m_stream.publishEvent(RunEvent::Kind::PortLost, QStringLiteral("COM1: the device is gone"));
+        m_stream.publishEvent(EventKind::CommandSent, QStringLiteral("Get Limit"));
+        m_stream.publishEvent(EventKind::Status, QStringLiteral("Test limit read from device"));
+        m_stream.publishEvent(EventKind::PortLost, QStringLiteral("COM1: the device is gone"));
         QCOMPARE(m_model->portState(), RunModel::PortState::Lost);
         QCOMPARE(m_model->portText(), QStringLiteral("COM1: the device is gone"));
         const uac::RunEventLog &events = m_model->events();
         QCOMPARE(events.size(), qsizetype(4));
-        QCOMPARE(events.at(0).kind, RunEventEntry::Kind::PortLost);
+        QCOMPARE(events.at(0).kind, EventKind::PortLost);
         QCOMPARE(events.at(1).text, QStringLiteral("Test limit read from device"));
         QCOMPARE(events.at(2).text, QStringLiteral("Sent: Get Limit"));
         QCOMPARE(events.at(3).text, QStringLiteral("Port COM1 opened"));
-        m_stream.publishEvent(RunEvent::Kind::PortClosed, QStringLiteral("COM1"));
+        m_stream.publishEvent(EventKind::PortClosed, QStringLiteral("COM1"));
         QCOMPARE(m_model->portState(), RunModel::PortState::NoneOpen);
     }
 
@@ -275,11 +275,11 @@ private slots:
         QTest::newRow("the same status with another between") << QList<Happening> {
             status("Port COM2 busy"), status("Limit sent ok"), status("Port COM2 busy")
         } << QStringList { "Port COM2 busy", "Limit sent ok", "Port COM2 busy" };
-        QTest::newRow("two ports opened") << QList<Happening> {
-            { RunEvent::Kind::PortOpened, "COM1" }, { RunEvent::Kind::PortOpened, "COM2" }
-        } << QStringList { "Port COM2 opened", "Port COM1 opened" };
+        QTest::newRow("two ports opened") << QList<Happening> { { EventKind::PortOpened, "COM1" },
+            { EventKind::PortOpened, "COM2" } }
+                                          << QStringList { "Port COM2 opened", "Port COM1 opened" };
         QTest::newRow("one port opened twice in a row") << QList<Happening> {
-            { RunEvent::Kind::PortOpened, "COM1" }, { RunEvent::Kind::PortOpened, "COM1" }
+            { EventKind::PortOpened, "COM1" }, { EventKind::PortOpened, "COM1" }
         } << QStringList { "Port COM1 opened ×2" };
         QTest::newRow("limit changes that differ in their values")
             << QList<Happening> { limit(40.0), limit(30.0), limit(35.5) }
@@ -291,7 +291,7 @@ private slots:
             << QStringList { "Log not written (2 waiting): /x: full",
                    "Log not written (1 waiting): /x: full" };
         QTest::newRow("the same text from a status and a command") << QList<Happening> {
-            { RunEvent::Kind::CommandSent, "Get Limit" }, status("Sent: Get Limit")
+            { EventKind::CommandSent, "Get Limit" }, status("Sent: Get Limit")
         } << QStringList { "Sent: Get Limit", "Sent: Get Limit" };
     }
 
@@ -301,7 +301,7 @@ private slots:
     {
         QFETCH(QList<Happening>, happenings);
         for (const Happening &happening : happenings) {
-            if (happening.kind == RunEvent::Kind::LimitEntered)
+            if (happening.kind == EventKind::LimitEntered)
                 m_stream.publishLimit(happening.kind, happening.text.toDouble());
             else
                 m_stream.publishEvent(happening.kind, happening.text);
@@ -321,7 +321,7 @@ private slots:
     {
         make(RunModel::defaultHistory, 5);
         for (int i = 1; i <= 8; ++i)
-            m_stream.publishEvent(RunEvent::Kind::Status,
+            m_stream.publishEvent(EventKind::Status,
                 QStringLiteral("Log not written (%1 waiting): /x/CurrentData.csv: full").arg(i));
         const uac::RunEventLog &events = m_model->events();
         QCOMPARE(events.size(), qsizetype(5));
@@ -329,8 +329,8 @@ private slots:
         QCOMPARE(events.at(0).text,
             QStringLiteral("Log not written (8 waiting): /x/CurrentData.csv: full"));
 
-        m_stream.publishEvent(RunEvent::Kind::PortOpened, QStringLiteral("COM1"));
-        m_stream.publishEvent(RunEvent::Kind::PortOpened, QStringLiteral("COM1"));
+        m_stream.publishEvent(EventKind::PortOpened, QStringLiteral("COM1"));
+        m_stream.publishEvent(EventKind::PortOpened, QStringLiteral("COM1"));
         const QList<QByteArray> lines = uac::eventsCsv(events).split('\n');
         QCOMPARE(lines.size(), 8); // header, the note, five events, nothing after the last CR LF
         QCOMPARE(lines[0], QByteArray("time,event,repeats,last_time\r"));
@@ -348,15 +348,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("limit");
         QTest::addColumn<QString>("event"); // empty: none
-        QTest::newRow("entered") << int(RunEvent::Kind::LimitEntered) << 30.0
+        QTest::newRow("entered") << int(EventKind::LimitEntered) << 30.0
                                  << "Limit changed from 40.000 to 30.000 µA (entered)";
         QTest::newRow("read from the device")
-            << int(RunEvent::Kind::LimitRead) << 35.5
+            << int(EventKind::LimitRead) << 35.5
             << "Limit changed from 40.000 to 35.500 µA (read from the device)";
         QTest::newRow("sent to the device")
-            << int(RunEvent::Kind::LimitSent) << 9999999.0
+            << int(EventKind::LimitSent) << 9999999.0
             << "Limit changed from 40.000 to 9999999.000 µA (sent to the device)";
-        QTest::newRow("entered again unchanged") << int(RunEvent::Kind::LimitEntered) << 40.0 << "";
+        QTest::newRow("entered again unchanged") << int(EventKind::LimitEntered) << 40.0 << "";
     }
 
     // A change of the limit is an event the moment it is made, before any measurement, with
@@ -366,15 +366,15 @@ private slots:
         QFETCH(int, kind);
         QFETCH(double, limit);
         QFETCH(QString, event);
-        m_stream.publishLimit(RunEvent::Kind::LimitEntered, 40.0);
+        m_stream.publishLimit(EventKind::LimitEntered, 40.0);
         const qsizetype before = m_model->events().size();
-        m_stream.publishLimit(RunEvent::Kind(kind), limit);
+        m_stream.publishLimit(EventKind(kind), limit);
         if (event.isEmpty()) {
             QCOMPARE(m_model->events().size(), before);
             return;
         }
         QCOMPARE(m_model->events().size(), before + 1);
-        QCOMPARE(m_model->events().at(0).kind, RunEventEntry::Kind::LimitChanged);
+        QCOMPARE(m_model->events().at(0).kind, EventKind::LimitChanged);
         QCOMPARE(m_model->events().at(0).text, event);
         // The measurement judged against it changes nothing more.
         m_stream.publish(record(1, 20.0, limit));
@@ -400,17 +400,17 @@ private slots:
             << QList<Happening> { status("Controller reset") } << "Controller reset"
             << "" << false << "Controller reset";
         QTest::newRow("limit read")
-            << QList<Happening> { { RunEvent::Kind::LimitRead, "35.5" },
+            << QList<Happening> { { EventKind::LimitRead, "35.5" },
                    status("Test limit read from device") }
             << "Test limit read from device"
             << "35.500 µA" << false << "Test limit read from device (35.500 µA)";
         QTest::newRow("a refusal")
-            << QList<Happening> { { RunEvent::Kind::Refused,
+            << QList<Happening> { { EventKind::Refused,
                    "Set Limit not sent: the confirmation word is missing" } }
             << "Set Limit not sent: the confirmation word is missing"
             << "" << true << "Set Limit not sent: the confirmation word is missing";
         QTest::newRow("a refusal the status line repeats")
-            << QList<Happening> { { RunEvent::Kind::Refused, "Not sent: Input/output error" },
+            << QList<Happening> { { EventKind::Refused, "Not sent: Input/output error" },
                    status("Not sent: Input/output error") }
             << "Not sent: Input/output error"
             << "" << true << "Not sent: Input/output error";
@@ -423,7 +423,7 @@ private slots:
         QFETCH(QList<Happening>, happenings);
         QVERIFY(!m_model->lastAnswer());
         for (const Happening &happening : happenings) {
-            if (happening.kind == RunEvent::Kind::LimitRead)
+            if (happening.kind == EventKind::LimitRead)
                 m_stream.publishLimit(happening.kind, happening.text.toDouble());
             else
                 m_stream.publishEvent(happening.kind, happening.text);
@@ -433,13 +433,13 @@ private slots:
         QCOMPARE(m_model->events().size(), qsizetype(1));
         m_stream.publish(record(1, 20.0));
         m_stream.publishEvent(
-            RunEvent::Kind::Status, QStringLiteral("Unreadable measurement: 0110,1A2B,x"));
+            EventKind::Status, QStringLiteral("Unreadable measurement: 0110,1A2B,x"));
         m_stream.publishReset();
         QVERIFY(m_model->lastAnswer());
         QTEST(m_model->lastAnswer()->text, "answer");
         QTEST(m_model->lastAnswer()->detail, "detail");
         QTEST(m_model->lastAnswer()->refused, "refused");
-        m_stream.publishEvent(RunEvent::Kind::Status, QStringLiteral("Limit sent ok"));
+        m_stream.publishEvent(EventKind::Status, QStringLiteral("Limit sent ok"));
         QCOMPARE(m_model->lastAnswer()->text, QStringLiteral("Limit sent ok"));
         QCOMPARE(m_model->lastAnswer()->detail, QString());
     }
@@ -450,7 +450,7 @@ private slots:
     {
         m_stream.publish(record(1, 39.0, 40.0));
         m_stream.publish(record(2, 39.0, 38.5));
-        QCOMPARE(m_model->events().at(0).kind, RunEventEntry::Kind::LimitChanged);
+        QCOMPARE(m_model->events().at(0).kind, EventKind::LimitChanged);
         QCOMPARE(
             m_model->events().at(0).text, QStringLiteral("Limit changed from 40.000 to 38.500 µA"));
         QCOMPARE(m_model->statistics().fails(), qint64(1));

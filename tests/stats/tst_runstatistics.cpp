@@ -47,6 +47,7 @@ private slots:
         QTest::addColumn<std::vector<Sample>>("samples");
         QTest::addColumn<double>("limit");
         QTest::addColumn<qint64>("passes");
+        QTest::addColumn<qint64>("fails");
         QTest::addColumn<double>("yield");
         QTest::addColumn<double>("mean");
         QTest::addColumn<double>("deviation");
@@ -58,30 +59,30 @@ private slots:
         QTest::newRow("eight known values")
             << std::vector<Sample> { { 2, true }, { 4, true }, { 4, true }, { 4, true },
                    { 5, true }, { 5, true }, { 7, true }, { 9, true } }
-            << 10.0 << qint64(8) << 100.0 << 5.0 << std::sqrt(32.0 / 7.0) << 2.0 << 9.0
+            << 10.0 << qint64(8) << qint64(0) << 100.0 << 5.0 << std::sqrt(32.0 / 7.0) << 2.0 << 9.0
             << 5.0 / (3.0 * std::sqrt(32.0 / 7.0));
         // Mean 40, squares 0.02, sigma 0.1; Cpu (40.2 - 40) / 0.3.
         QTest::newRow("three values, one above the limit")
             << std::vector<Sample> { { 39.9, true }, { 40.0, true }, { 40.1, false } } << 40.2
-            << qint64(2) << 200.0 / 3.0 << 40.0 << 0.1 << 39.9 << 40.1 << 0.2 / 0.3;
+            << qint64(2) << qint64(1) << 200.0 / 3.0 << 40.0 << 0.1 << 39.9 << 40.1 << 0.2 / 0.3;
         QTest::newRow("constant series: no spread, no Cpu")
             << std::vector<Sample> { { 12.5, true }, { 12.5, true }, { 12.5, true } } << 40.0
-            << qint64(3) << 100.0 << 12.5 << 0.0 << 12.5 << 12.5 << none;
+            << qint64(3) << qint64(0) << 100.0 << 12.5 << 0.0 << 12.5 << 12.5 << none;
         QTest::newRow("single sample: no deviation")
-            << std::vector<Sample> { { 39.871, true } } << 40.0 << qint64(1) << 100.0 << 39.871
-            << none << 39.871 << 39.871 << none;
-        QTest::newRow("all fail")
-            << std::vector<Sample> { { 41.0, false }, { 43.0, false } } << 40.0 << qint64(0)
-            << 0.0 << 42.0 << std::sqrt(2.0) << 41.0 << 43.0 << -2.0 / (3.0 * std::sqrt(2.0));
+            << std::vector<Sample> { { 39.871, true } } << 40.0 << qint64(1) << qint64(0) << 100.0
+            << 39.871 << none << 39.871 << 39.871 << none;
+        QTest::newRow("all fail") << std::vector<Sample> { { 41.0, false }, { 43.0, false } }
+                                  << 40.0 << qint64(0) << qint64(2) << 0.0 << 42.0 << std::sqrt(2.0)
+                                  << 41.0 << 43.0 << -2.0 / (3.0 * std::sqrt(2.0));
         QTest::newRow("unreadable: a sample and a fail, no value")
-            << std::vector<Sample> { { 10.0, true }, { unreadable, false }, { 14.0, true } }
-            << 40.0 << qint64(2) << 200.0 / 3.0 << 12.0 << std::sqrt(8.0) << 10.0 << 14.0
+            << std::vector<Sample> { { 10.0, true }, { unreadable, false }, { 14.0, true } } << 40.0
+            << qint64(2) << qint64(1) << 200.0 / 3.0 << 12.0 << std::sqrt(8.0) << 10.0 << 14.0
             << 28.0 / (3.0 * std::sqrt(8.0));
         QTest::newRow("only unreadable")
             << std::vector<Sample> { { unreadable, false }, { unreadable, false } } << 40.0
-            << qint64(0) << 0.0 << none << none << none << none << none;
-        QTest::newRow("no sample") << std::vector<Sample> {} << 40.0 << qint64(0) << none << none
-                                   << none << none << none << none;
+            << qint64(0) << qint64(2) << 0.0 << none << none << none << none << none;
+        QTest::newRow("no sample") << std::vector<Sample> {} << 40.0 << qint64(0) << qint64(0)
+                                   << none << none << none << none << none << none;
     }
 
     void referenceCases()
@@ -95,7 +96,7 @@ private slots:
                 sample.pass, limit);
         QCOMPARE(statistics.samples(), qint64(samples.size()));
         QTEST(statistics.passes(), "passes");
-        QCOMPARE(statistics.fails(), statistics.samples() - statistics.passes());
+        QTEST(statistics.fails(), "fails");
         QTEST(orNone(statistics.yieldPercent()), "yield");
         QTEST(orNone(statistics.mean()), "mean");
         QTEST(orNone(statistics.deviation()), "deviation");

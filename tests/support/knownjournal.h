@@ -52,24 +52,24 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
     const auto measure = [&](qint64 sample, const KnownMeasurement &m, RunStatistics &stats) {
         wall += 1000;
         stats.add(m.current, m.pass, m.limit);
-        journal.record(MeasurementRecord { sample, m.current.value_or(NAN), m.current.has_value(),
+        journal.record(MeasurementRecord { sample, m.current,
             m.current ? QString::number(*m.current, 'f', 3) : QStringLiteral("x?"),
             knownReading(sample), m.limit,
             m.pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail, sample * 1000000,
             wall });
     };
-    const auto event = [&](RunEvent::Kind kind, const QString &text) {
+    const auto event = [&](EventKind kind, const QString &text) {
         wall += 10;
         journal.event(RunEvent { kind, text, 0, wall, 0.0 });
     };
 
     journal.startRun(RunStart { QStringLiteral("L-2025-117"), QStringLiteral("Grace Hopper"),
         QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall });
-    event(RunEvent::Kind::PortOpened, QStringLiteral("COM3"));
+    event(EventKind::PortOpened, QStringLiteral("COM3"));
     RunStatistics first;
     for (size_t i = 0; i < knownMeasurements.size(); ++i) {
         if (i == 4)
-            event(RunEvent::Kind::Status, QStringLiteral("Limit sent ok"));
+            event(EventKind::Status, QStringLiteral("Limit sent ok"));
         measure(qint64(i) + 1, knownMeasurements[i], first);
     }
     journal.endRun(RunEnd { QStringLiteral("reset"), wall += 1000, summaryOf(first) });
@@ -85,7 +85,7 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
     for (qint64 sample = 1; sample <= 3; ++sample)
         measure(sample, KnownMeasurement { 20.0, 40.0, true }, third);
     for (int i = 1; i <= statusEvents; ++i)
-        event(RunEvent::Kind::Status, QStringLiteral("Status %1").arg(i));
+        event(EventKind::Status, QStringLiteral("Status %1").arg(i));
     return journal.close().isEmpty();
 }
 

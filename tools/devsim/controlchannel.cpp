@@ -150,6 +150,11 @@ QList<QByteArray> ControlChannel::execute(const QByteArray &line)
         return { "sent " + QByteArray::number(m_device->framesSent()) + " received "
             + QByteArray::number(m_device->received().size()) };
     }
+    if (word == "line") {
+        if (!m_device->isConnected())
+            return { notConnected };
+        return { "line " + m_device->lineSettings() };
+    }
     if (word == "rx")
         return { "rx " + escapeBytes(m_device->received()) };
     if (word == "wait-drained") {

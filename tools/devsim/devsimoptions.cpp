@@ -250,6 +250,8 @@ QString devSimHelpText()
         "  stats                   answers \"sent N received M\": measurement frames fully\n"
         "                          written, bytes received\n"
         "  rx                      answers \"rx <all bytes received>\" with \\r \\n \\\\ \\xHH\n"
+        "  line                    answers \"line baud B data D parity P stop S flow F\": the\n"
+        "                          settings the program's end of the terminal holds\n"
         "  wait-drained            answers \"drained\" once everything queued is written\n"
         "  quit                    answers \"ok\" and exits\n"
         "Lines \"hangup COMn\" and \"ready COMn /dev/pts/N\" also appear unasked when\n"

@@ -1,5 +1,7 @@
 #include "ptyendpoint.h"
 
+#include "linesettings.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -159,6 +161,14 @@ int PtyEndpoint::unreadBytes() const
     if (slave >= 0)
         ::close(slave);
     return count;
+}
+
+QByteArray PtyEndpoint::lineSettings() const
+{
+    termios settings {};
+    if (m_master < 0 || ::tcgetattr(m_master, &settings) != 0)
+        return {};
+    return describeLineSettings(settings);
 }
 
 void PtyEndpoint::checkHeld()

@@ -36,6 +36,9 @@ public:
     void watchWritable(bool on);
     // Bytes written that the program has not read yet.
     int unreadBytes() const;
+    // The line settings the program's end holds now (see describeLineSettings); empty when
+    // the terminal is closed. Asked of the master, which reports the slave's settings on Linux.
+    QByteArray lineSettings() const;
 
 signals:
     void received(const QByteArray &bytes);

@@ -29,6 +29,7 @@ public:
     void shutdown();
 
     bool isConnected() const { return m_pty.isOpen(); }
+    QByteArray lineSettings() const { return m_pty.lineSettings(); }
     bool isDrained() const { return m_queue.isEmpty(); }
     qint64 framesSent() const { return m_sent; }
     const QByteArray &received() const { return m_received; }

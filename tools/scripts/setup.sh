@@ -39,11 +39,20 @@ uac_forget_foreign_build() {
 
 # uac_build [TARGET...]: configures build/ and builds the targets named, or everything.
 uac_build() {
-    uac_forget_foreign_build build || return 1
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+    uac_build_in build "" "$@"
+}
+
+# uac_build_in FOLDER "OPTION..." [TARGET...]: the same in FOLDER, configured with the CMake
+# options given (one word: space-separated, or empty).
+uac_build_in() {
+    local folder="$1" options=()
+    read -ra options <<<"$2"
+    shift 2
+    uac_forget_foreign_build "$folder" || return 1
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null || return 1
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
-    cmake --build build --parallel "$(nproc)" "${targets[@]}"
+    cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # uac_start_broker FOLDER: starts mosquitto in the background (its process in uac_broker_pid)

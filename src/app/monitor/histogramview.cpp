@@ -1,6 +1,7 @@
 #include "app/monitor/histogramview.h"
 
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/plotbackground.h"
 #include "plotpaint/histogrampainting.h"
 #include "plotpaint/plotpainting.h"
 #include "stats/runmodel.h"
@@ -14,10 +15,7 @@ HistogramView::HistogramView(const RunModel &model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("histogram"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setPlotBackground(*this);
 }
 
 HistogramGeometry HistogramView::plotGeometry() const

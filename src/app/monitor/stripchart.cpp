@@ -1,6 +1,7 @@
 #include "app/monitor/stripchart.h"
 
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/plotbackground.h"
 #include "plotpaint/markers.h"
 #include "plotpaint/monitorcolours.h"
 #include "plotpaint/plotpainting.h"
@@ -39,10 +40,7 @@ StripChart::StripChart(const RunModel &model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("stripchart"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    setPlotBackground(*this);
     // A click gives it the keys that move a zoomed range.
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(monitortexts::zoomTooltip);
