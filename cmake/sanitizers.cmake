@@ -6,6 +6,8 @@ option(UAC_SANITIZERS "Build with AddressSanitizer and UndefinedBehaviorSanitize
 if(UAC_SANITIZERS)
     set(uac_sanitizer_flags -fsanitize=address,undefined,float-cast-overflow
         -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_compile_options(${uac_sanitizer_flags})
+    # Instrumented code took twice as long to compile at -O2 as at -O1, and the checks find
+    # the same faults at either.
+    add_compile_options(${uac_sanitizer_flags} -O1)
     add_link_options(${uac_sanitizer_flags})
 endif()
