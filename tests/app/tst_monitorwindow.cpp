@@ -655,6 +655,7 @@ private slots:
             QDir(m_dir->path()).entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden),
             QStringList());
         QCOMPARE(shown("note"), QStringLiteral("Not saved: %1: File too large").arg(path));
+        QCOMPARE(monitor()->errorString(), QStringLiteral("File too large"));
     }
 
     void pauseHoldsTheView()
