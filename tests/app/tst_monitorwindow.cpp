@@ -6,11 +6,11 @@
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/histogramview.h"
 #include "app/monitor/monitoraccess.h"
-#include "plotpaint/monitorcolours.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
 #include "app/monitor/verdictmark.h"
 #include "app/startwindows.h"
+#include "plotpaint/monitorcolours.h"
 #include "util/messages.h"
 
 #include <QAbstractItemModel>
@@ -785,6 +785,8 @@ private slots:
             << "Set Limit not sent: the confirmation word is missing %1";
         QTest::newRow("Get Limit without a port")
             << "get without a port" << QStringList {} << "Get Limit not sent: no port is open %1";
+        QTest::newRow("Get Limit refused by the port")
+            << "get refused" << QStringList {} << "Not sent: the line is down %1";
         QTest::newRow("limit read") << "get" << QStringList { "!0150000088B8\r" }
                                     << "Test limit read from device %1 (35.000 µA)";
     }
@@ -808,8 +810,12 @@ private slots:
                 box("oktowrite")->setText(QStringLiteral("WRITE"));
             m_window->findChild<QPushButton *>(QStringLiteral("Command1(1)"))->click();
         } else {
+            if (action == u"get refused")
+                m_rs232->writeRefusal = QStringLiteral("the line is down");
             m_window->findChild<QPushButton *>(QStringLiteral("Command1(0)"))->click();
         }
+        if (action == u"get refused")
+            QCOMPARE(box("statusbox")->text(), QStringLiteral("Not sent: the line is down"));
         for (const QString &frame : answers)
             m_rs232->deliver(frame);
         receive({ "12.5" });
