@@ -770,6 +770,24 @@ private slots:
             QStringLiteral("Limit changed from 35.500 to 35.000 µA (read from the device)"));
     }
 
+    // A run judged against two limits says so beside the last one, and its tooltip says
+    // where to look.
+    void limitChangedDuringTheRunIsMarked()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        receive({ "12.5" });
+        QTRY_COMPARE(shown("stat-limit"), QStringLiteral("40.000 µA"));
+        QCOMPARE(tip("stat-limit"), QString());
+        enterLimit(QStringLiteral("30"));
+        receive({ "13.5" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));
+        QCOMPARE(shown("stat-limit"), QStringLiteral("30.000 µA (changed)"));
+        QCOMPARE(tip("stat-limit"),
+            QStringLiteral("The limit changed during the run: the event list says when and how"));
+    }
+
     void lastAnswerStays_data()
     {
         QTest::addColumn<QString>("action");
