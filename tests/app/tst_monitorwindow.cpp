@@ -1,4 +1,4 @@
-#include "../fakes/fakeportcontroller.h"
+#include "../fakes/fakewindow.h"
 #include "../support/testfiles.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
@@ -56,11 +56,7 @@ class TestMonitorWindow : public QObject
 
     MainWindow &makeWindow()
     {
-        auto rs232 = std::make_unique<FakePortController>();
-        m_rs232 = rs232.get();
-        m_rs232->available = { QStringLiteral("COM3") };
-        m_window = std::make_unique<MainWindow>(std::move(rs232));
-        m_window->setSettingsFolder(m_dir->path());
+        m_window = uac::test::windowOnFakePort(m_dir->path(), m_rs232);
         m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
             ->setText(m_dir->filePath(QStringLiteral("log")));
         m_window->load();
@@ -69,13 +65,7 @@ class TestMonitorWindow : public QObject
 
     void openPort() { m_window->choosePort(QStringLiteral("COM3")); }
 
-    // Frames from the device, each handled as the port control delivers it.
-    void receive(const QStringList &currents)
-    {
-        for (const QString &current : currents) {
-            m_rs232->deliver(QStringLiteral("!0110,1A2B,") + current + u'\r');
-        }
-    }
+    void receive(const QStringList &currents) { uac::test::receiveCurrents(*m_rs232, currents); }
 
     MonitorWindow *monitor() { return m_window->monitor().window(); }
 
@@ -124,15 +114,7 @@ class TestMonitorWindow : public QObject
         QTest::keyClick(limit, Qt::Key_Return);
     }
 
-    // Shows both windows and makes the monitor the active one, as a click on it would.
-    void showMonitor()
-    {
-        m_window->show();
-        m_window->monitor().open();
-        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
-        QApplication::setActiveWindow(monitor());
-        QVERIFY(QTest::qWaitForWindowActive(monitor()));
-    }
+    void showMonitor() { uac::test::showMonitor(*m_window); }
 
     // Pixels of a picture close to `colour`, in `area` (in the widget's own coordinates).
     static int pixelsLike(const QImage &image, const QColor &colour, const QRectF &area)
