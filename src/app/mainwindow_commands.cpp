@@ -19,11 +19,17 @@ void MainWindow::commandClicked(int index)
     QString refusal; // why the command was not sent, for the monitor
     const auto notSent
         = [&](const QString &why) { return apptexts::commandNotSent.arg(command, why); };
+    const auto sendRefused = [&] {
+        if (m_commands.error() != CommandLink::Error::SendFailed)
+            return notSent(apptexts::noPortOpen);
+        failure = m_commands.errorString();
+        return failure;
+    };
     if (index == 0) {
-        if (m_commands.comwrite(readLimitCommand(), 0, &failure))
+        if (m_commands.comwrite(readLimitCommand(), 0))
             m_stream.publishEvent(EventKind::CommandSent, command);
         else
-            refusal = failure.isEmpty() ? notSent(apptexts::noPortOpen) : failure;
+            refusal = sendRefused();
     } else if (index == 1) {
         if (m_oktowrite->text() != confirmationWord) {
             beep();
@@ -31,11 +37,11 @@ void MainWindow::commandClicked(int index)
         } else {
             try {
                 const QString limit = tlimit();
-                if (m_commands.comwrite(writeLimitCommand(limit), 0, &failure)) {
+                if (m_commands.comwrite(writeLimitCommand(limit), 0)) {
                     m_stream.publishEvent(EventKind::CommandSent, command + u' ' + limit);
                     m_stream.publishLimit(EventKind::LimitSent, numericValue(limit));
                 } else {
-                    refusal = failure.isEmpty() ? notSent(apptexts::noPortOpen) : failure;
+                    refusal = sendRefused();
                 }
             } catch (const std::overflow_error &) {
                 showmessage(linktexts::limitRangeTitle, linktexts::limitRangeText.arg(tlimit()), 0);

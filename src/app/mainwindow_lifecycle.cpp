@@ -42,13 +42,13 @@ void MainWindow::load()
 
 void MainWindow::readSettings()
 {
-    const SettingsLine settings = SettingsFile(m_settingsFolder, m_userSettingsFolder).read();
-    if (!settings.failure.isEmpty())
-        setStatus(apptexts::settingsUnreadable.arg(settings.failure));
-    else if (!settings.refused.isEmpty())
-        setStatus(apptexts::settingsPathNotUsed.arg(settings.refused));
-    else if (settings.found)
-        m_destfile->setText(settings.line);
+    SettingsFile settings(m_settingsFolder, m_userSettingsFolder);
+    if (const std::optional<QString> line = settings.read())
+        m_destfile->setText(*line);
+    else if (settings.error() == SettingsFile::Error::ReadError)
+        setStatus(apptexts::settingsUnreadable.arg(settings.errorString()));
+    else if (settings.error() == SettingsFile::Error::PathRefused)
+        setStatus(apptexts::settingsPathNotUsed.arg(settings.errorString()));
 }
 
 void MainWindow::changeEvent(QEvent *event)

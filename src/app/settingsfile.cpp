@@ -43,9 +43,9 @@ bool mayWrite(const QString &folder)
         && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
 }
 
-// Empty when `line` is a log path the system can take, otherwise why not. The longest is
-// what the system allows for a path, less the log's suffix.
-QString refusal(const QString &line)
+// Why `line` is no log path the system can take; none when it is one. The longest is what
+// the system allows for a path, less the log's suffix.
+std::optional<QString> refusal(const QString &line)
 {
     if (line.isEmpty())
         return apptexts::savedPathEmpty;
@@ -54,7 +54,7 @@ QString refusal(const QString &line)
     if (QFile::encodeName(line).size()
         > PATH_MAX - 1 - QFile::encodeName(apptexts::logSuffix).size())
         return apptexts::savedPathTooLong;
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,22 +70,26 @@ SettingsFile::SettingsFile(const QString &programFolder, const QString &userFold
     , m_userFolder(userFolder)
 { }
 
-SettingsLine SettingsFile::read() const
+std::optional<QString> SettingsFile::read()
 {
+    m_error = Error::NoError;
+    m_errorString.clear();
     QString path = settingsPath(m_programFolder);
     if (!mayWrite(m_programFolder) || !fileexists(path)) {
         path = settingsPath(m_userFolder);
         if (!fileexists(path))
-            return {};
+            return std::nullopt;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { false, {}, describe(path, file.errorString()), {} };
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(Error::ReadError, describe(path, file.errorString()));
+        return std::nullopt;
+    }
     const QByteArray content = file.readAll();
     // A file without any line leaves the default path. The first line ends at CR, or at a
     // lone LF for a file written by a POSIX editor.
     if (content.isEmpty())
-        return {};
+        return std::nullopt;
     qsizetype end = content.size();
     for (const char terminator : { '\r', '\n' }) {
         const qsizetype at = content.indexOf(terminator);
@@ -93,14 +97,17 @@ SettingsLine SettingsFile::read() const
             end = at;
     }
     const QString line = decodeLine(content.left(end));
-    const QString refused = refusal(line);
-    if (!refused.isEmpty())
-        return { false, {}, {}, describe(path, refused) };
-    return { true, line, {}, {} };
+    if (const std::optional<QString> refused = refusal(line)) {
+        fail(Error::PathRefused, describe(path, *refused));
+        return std::nullopt;
+    }
+    return line;
 }
 
 bool SettingsFile::write(const QString &text)
 {
+    m_error = Error::NoError;
+    m_errorString.clear();
     const QByteArray bytes = text.toUtf8() + "\r\n";
     QStringList failures;
     WholeFile file;
@@ -117,7 +124,13 @@ bool SettingsFile::write(const QString &text)
         failures << describe(userPath, file.errorString());
     else
         return true;
-    m_errorString = failures.join(QStringLiteral("; "));
+    return fail(Error::WriteError, failures.join(QStringLiteral("; ")));
+}
+
+bool SettingsFile::fail(Error error, const QString &text)
+{
+    m_error = error;
+    m_errorString = text;
     return false;
 }
 

@@ -89,10 +89,13 @@ private:
     bool apply(const JournalItem &item, RunState &run);
     bool noteDropped(qint64 run);
     bool open();
-    bool openFile(QString *damage);
+    // False when the file cannot be opened; m_openError says why and m_openDamaged whether
+    // the file itself is damaged, so that it is kept aside and a new one started.
+    bool openFile();
     bool prepare();
     bool keepRun();
-    QString moveAside();
+    // The name the damaged file now has; none when it could not be moved.
+    std::optional<QString> moveAside();
     void closeFile();
     void pruneWhenDue();
     // The file cannot be written, for `cause`: told once, until the cause changes.
@@ -123,6 +126,8 @@ private:
     QString m_reason;
     QString m_cause; // why the file could not be written last
     bool m_checkOnOpen = true;
+    QString m_openError;
+    bool m_openDamaged = false;
     QElapsedTimer m_sinceAttempt;
     QElapsedTimer m_sincePrune;
     QString m_closingFailure;

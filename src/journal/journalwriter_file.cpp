@@ -27,34 +27,32 @@ bool JournalWriter::open()
         fail(journaltexts::folderNotMade);
         return false;
     }
-    QString damage;
-    if (openFile(&damage))
+    if (openFile())
         return true;
-    const QString reason = m_db.errorString();
     closeFile();
-    if (damage.isEmpty()) {
-        fail(reason);
+    if (!m_openDamaged) {
+        fail(m_openError);
         return false;
     }
-    const QString kept = moveAside();
-    if (kept.isEmpty()) {
+    const QString damage = m_openError;
+    const std::optional<QString> kept = moveAside();
+    if (!kept) {
         fail(journaltexts::notMovedAside.arg(damage));
         return false;
     }
-    tell(true, journaltexts::movedAside.arg(path(), damage, kept));
-    if (openFile(&damage))
+    tell(true, journaltexts::movedAside.arg(path(), damage, *kept));
+    if (openFile())
         return true;
-    const QString again = m_db.errorString();
     closeFile();
-    fail(again);
+    fail(m_openError);
     return false;
 }
 
-bool JournalWriter::openFile(QString *damage)
+bool JournalWriter::openFile()
 {
     const auto failed = [&] {
-        if (isDamage(m_db.error()))
-            *damage = m_db.errorString();
+        m_openError = m_db.errorString();
+        m_openDamaged = isDamage(m_db.error());
         return false;
     };
     if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
@@ -67,7 +65,8 @@ bool JournalWriter::openFile(QString *damage)
         if (!check)
             return failed();
         if (*check != QStringLiteral("ok")) {
-            *damage = journaltexts::checkFailed.arg(*check);
+            m_openError = journaltexts::checkFailed.arg(*check);
+            m_openDamaged = true;
             return false;
         }
     }
@@ -82,7 +81,7 @@ bool JournalWriter::openFile(QString *damage)
     return true;
 }
 
-QString JournalWriter::moveAside()
+std::optional<QString> JournalWriter::moveAside()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QDir folder(m_options.folder);
@@ -90,7 +89,7 @@ QString JournalWriter::moveAside()
     for (int n = 2; QFile::exists(kept); ++n)
         kept = folder.filePath(QStringLiteral("journal-corrupt-%1-%2.sqlite").arg(stamp).arg(n));
     if (!QFile::rename(path(), kept))
-        return QString();
+        return std::nullopt;
     // Its write-ahead log belongs to it; the shared-memory index is rebuilt from the log.
     const QString log = path() + QStringLiteral("-wal");
     if (QFile::exists(log))

@@ -34,19 +34,20 @@ CommandLink::CommandLink(PortController &rs232, const PortSelection &ports)
     , m_ports(ports)
 { }
 
-bool CommandLink::comwrite(const QString &datain, int timetowait, QString *failure)
+bool CommandLink::comwrite(const QString &datain, int timetowait)
 {
-    if (failure)
-        failure->clear();
+    m_error = Error::NoError;
+    m_errorString.clear();
     if (!m_ports.portopen() || m_ports.scanning()) {
+        m_error = Error::NoPort;
         showmessage(linktexts::serialErrorTitle, linktexts::serialErrorText, 0);
         return false;
     }
     try {
         m_rs232.writetext(datain);
     } catch (const std::exception &error) {
-        if (failure)
-            *failure = linktexts::sendFailedStatus.arg(QString::fromLocal8Bit(error.what()));
+        m_error = Error::SendFailed;
+        m_errorString = linktexts::sendFailedStatus.arg(QString::fromLocal8Bit(error.what()));
         return false;
     }
     if (timetowait > 0)

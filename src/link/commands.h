@@ -25,16 +25,26 @@ QString writeLimitCommand(const QString &tlimitText);
 class CommandLink
 {
 public:
+    // Why the last comwrite() sent nothing.
+    enum class Error {
+        NoError,
+        NoPort, // no port open, or a scan holds it: the operator has been told by a message
+        SendFailed, // the port refused the text: errorString() is for the status line
+    };
+
     CommandLink(PortController &rs232, const PortSelection &ports);
 
     // Sends `datain`, then waits `timetowait` hundredths of a second. Returns false when
-    // nothing was sent; `failure` then holds a reason for the status line, or is empty when
-    // the operator has already been told.
-    bool comwrite(const QString &datain, int timetowait, QString *failure = nullptr);
+    // nothing was sent, error() saying why.
+    bool comwrite(const QString &datain, int timetowait);
+    Error error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
 
 private:
     PortController &m_rs232;
     const PortSelection &m_ports;
+    Error m_error = Error::NoError;
+    QString m_errorString;
 };
 
 } // namespace uac

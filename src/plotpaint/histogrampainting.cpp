@@ -42,16 +42,7 @@ void drawAxes(QPainter &painter, const HistogramGeometry &g, const QColor &ink)
 {
     painter.setPen(ink);
     painter.setBrush(Qt::NoBrush);
-    for (const PlacedText &label : g.yLabels) {
-        const double y = label.rect.center().y();
-        painter.drawLine(QPointF(g.plot.left() - tickLength, y), QPointF(g.plot.left(), y));
-        plotpainting::drawText(painter, label, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (const PlacedText &label : g.xLabels) {
-        const double x = label.rect.center().x();
-        painter.drawLine(QPointF(x, g.plot.bottom()), QPointF(x, g.plot.bottom() + tickLength));
-        plotpainting::drawText(painter, label, Qt::AlignCenter);
-    }
+    plotpainting::drawTickLabels(painter, g.plot, g.yLabels, g.xLabels);
     plotpainting::drawText(painter, g.belowLabel, Qt::AlignCenter);
     plotpainting::drawText(painter, g.aboveLabel, Qt::AlignCenter);
     painter.drawRect(g.plot);

@@ -25,6 +25,21 @@ void drawText(QPainter &painter, const PlacedText &text, Qt::Alignment alignment
         painter.drawText(text.rect, int(alignment), text.text);
 }
 
+void drawTickLabels(QPainter &painter, const QRectF &plot, const std::vector<PlacedText> &yLabels,
+    const std::vector<PlacedText> &xLabels)
+{
+    for (const PlacedText &label : yLabels) {
+        const double y = label.rect.center().y();
+        painter.drawLine(QPointF(plot.left() - tickLength, y), QPointF(plot.left(), y));
+        drawText(painter, label, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (const PlacedText &label : xLabels) {
+        const double x = label.rect.center().x();
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLength));
+        drawText(painter, label, Qt::AlignCenter);
+    }
+}
+
 QPen limitPen()
 {
     return QPen(monitorcolours::limitLine, limitWidth, Qt::DashLine);

@@ -3,6 +3,7 @@
 #include "stats/plotparts.h"
 
 #include <QFontMetricsF>
+#include <vector>
 
 class QPainter;
 
@@ -14,6 +15,11 @@ TextMeasure textMeasure(const QFontMetricsF &metrics);
 
 void drawText(QPainter &painter, const PlacedText &text,
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+// The Y axis's labels right-aligned left of `plot`, the X axis's centred below it, each with
+// its tick, in the painter's pen.
+void drawTickLabels(QPainter &painter, const QRectF &plot, const std::vector<PlacedText> &yLabels,
+    const std::vector<PlacedText> &xLabels);
 
 // The limit's dashed line, or its arrow at the edge and its value.
 void drawLimit(QPainter &painter, const LimitMark &mark);

@@ -15,16 +15,7 @@ void drawAxes(QPainter &painter, const StripGeometry &g, const QColor &ink)
         painter.drawLine(
             QPointF(g.plot.left(), g.y.pixel(value)), QPointF(g.plot.right(), g.y.pixel(value)));
     painter.setPen(ink);
-    for (const PlacedText &label : g.yLabels) {
-        const double y = label.rect.center().y();
-        painter.drawLine(QPointF(g.plot.left() - tickLength, y), QPointF(g.plot.left(), y));
-        plotpainting::drawText(painter, label, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (const PlacedText &label : g.xLabels) {
-        const double x = label.rect.center().x();
-        painter.drawLine(QPointF(x, g.plot.bottom()), QPointF(x, g.plot.bottom() + tickLength));
-        plotpainting::drawText(painter, label, Qt::AlignCenter);
-    }
+    plotpainting::drawTickLabels(painter, g.plot, g.yLabels, g.xLabels);
     painter.drawRect(g.plot);
     plotpainting::drawText(painter, g.xTitle, Qt::AlignCenter);
     plotpainting::drawText(painter, g.axisTitle);

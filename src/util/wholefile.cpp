@@ -44,8 +44,8 @@ int openTemporary(const QByteArray &folder, QByteArray *name)
     }
 }
 
-// Empty, or why not all of `bytes` went into the file.
-QString writeAll(int fd, const QByteArray &bytes)
+// 0, or the errno of why not all of `bytes` went into the file.
+int writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -53,10 +53,10 @@ QString writeAll(int fd, const QByteArray &bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return systemReason(n < 0 ? errno : EIO);
+            return n < 0 ? errno : EIO;
         done += n;
     }
-    return {};
+    return 0;
 }
 
 // 0, or the errno of the failure (EEXIST: the name is taken).
@@ -119,24 +119,11 @@ bool WholeFile::save(const QString &path, const QByteArray &bytes, bool replace)
     const int fd = openTemporary(folder, &temporary);
     if (fd < 0)
         return fail(systemReason(errno));
-    QString reason = writeAll(fd, bytes);
-    struct stat status
-    {
-    };
-    // A file replaced keeps the permissions its owner gave it.
-    if (reason.isEmpty() && replace && ::stat(target.constData(), &status) == 0
-        && S_ISREG(status.st_mode))
-        (void)::fchmod(fd, status.st_mode & 07777);
-    if (reason.isEmpty() && ::fsync(fd) != 0)
-        reason = systemReason(errno);
-    if (reason.isEmpty() && ::fstat(fd, &status) != 0)
-        reason = systemReason(errno);
-    else if (reason.isEmpty() && qint64(status.st_size) != qint64(bytes.size()))
-        reason = utiltexts::fileCutShort.arg(qint64(status.st_size)).arg(bytes.size());
-    if (::close(fd) != 0 && reason.isEmpty())
-        reason = systemReason(errno);
+    bool filled = fill(fd, bytes, replace ? target : QByteArray());
+    if (::close(fd) != 0 && filled)
+        filled = fail(systemReason(errno));
 
-    if (reason.isEmpty()) {
+    if (filled) {
         const int error = replace
             ? (::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno)
             : linkWithoutReplacing(temporary, target);
@@ -145,10 +132,28 @@ bool WholeFile::save(const QString &path, const QByteArray &bytes, bool replace)
             return true;
         }
         m_exists = !replace && error == EEXIST;
-        reason = systemReason(error);
+        fail(systemReason(error));
     }
     ::unlink(temporary.constData());
-    return fail(reason);
+    return false;
+}
+
+bool WholeFile::fill(int fd, const QByteArray &bytes, const QByteArray &replaced)
+{
+    if (const int error = writeAll(fd, bytes))
+        return fail(systemReason(error));
+    struct stat status
+    {
+    };
+    // A file replaced keeps the permissions its owner gave it.
+    if (!replaced.isEmpty() && ::stat(replaced.constData(), &status) == 0
+        && S_ISREG(status.st_mode))
+        (void)::fchmod(fd, status.st_mode & 07777);
+    if (::fsync(fd) != 0 || ::fstat(fd, &status) != 0)
+        return fail(systemReason(errno));
+    if (qint64(status.st_size) != qint64(bytes.size()))
+        return fail(utiltexts::fileCutShort.arg(qint64(status.st_size)).arg(bytes.size()));
+    return true;
 }
 
 } // namespace uac

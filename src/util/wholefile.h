@@ -28,6 +28,9 @@ public:
 
 private:
     bool save(const QString &path, const QByteArray &bytes, bool replace);
+    // Writes `bytes` into the temporary file `fd` and makes them durable, with the
+    // permissions of `replaced` when it names a file.
+    bool fill(int fd, const QByteArray &bytes, const QByteArray &replaced);
     bool fail(const QString &reason);
 
     QString m_error;

@@ -2,7 +2,7 @@
 // count reset in the main window, kept in the journal and remembered for the next start; when
 // the run began; the journal's faults shown in the monitor; and the strip chart's X axis,
 // zoomed into by a drag, moved and followed again.
-#include "../fakes/fakeportcontroller.h"
+#include "../fakes/fakewindow.h"
 #include "../support/testfiles.h"
 #include "app/mainwindow.h"
 #include "app/monitor/elidedlabel.h"
@@ -55,11 +55,7 @@ class TestMonitorRuns : public QObject
     // The main window on a fake port with COM3 open, its journal in `journal`.
     MainWindow &makeWindow(const QString &journal)
     {
-        auto rs232 = std::make_unique<FakePortController>();
-        m_rs232 = rs232.get();
-        m_rs232->available = { QStringLiteral("COM3") };
-        m_window = std::make_unique<MainWindow>(std::move(rs232));
-        m_window->setSettingsFolder(m_dir->path());
+        m_window = uac::test::windowOnFakePort(m_dir->path(), m_rs232);
         m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
             ->setText(m_dir->filePath(QStringLiteral("log")));
         m_window->startJournal(uac::JournalOptions { journal });
@@ -68,23 +64,11 @@ class TestMonitorRuns : public QObject
         return *m_window;
     }
 
-    void receive(const QStringList &currents)
-    {
-        for (const QString &current : currents)
-            m_rs232->deliver(QStringLiteral("!0110,1A2B,") + current + u'\r');
-    }
+    void receive(const QStringList &currents) { uac::test::receiveCurrents(*m_rs232, currents); }
 
     MonitorWindow *monitor() { return m_window->monitor().window(); }
 
-    // Shows both windows and makes the monitor the active one, as a click on it would.
-    void showMonitor()
-    {
-        m_window->show();
-        m_window->monitor().open();
-        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
-        QApplication::setActiveWindow(monitor());
-        QVERIFY(QTest::qWaitForWindowActive(monitor()));
-    }
+    void showMonitor() { uac::test::showMonitor(*m_window); }
 
     QString shown(const char *name)
     {

@@ -1,4 +1,4 @@
-#include "../fakes/fakeportcontroller.h"
+#include "../fakes/fakewindow.h"
 #include "../support/testfiles.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
@@ -6,11 +6,11 @@
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/histogramview.h"
 #include "app/monitor/monitoraccess.h"
-#include "plotpaint/monitorcolours.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
 #include "app/monitor/verdictmark.h"
 #include "app/startwindows.h"
+#include "plotpaint/monitorcolours.h"
 #include "util/messages.h"
 
 #include <QAbstractItemModel>
@@ -56,11 +56,7 @@ class TestMonitorWindow : public QObject
 
     MainWindow &makeWindow()
     {
-        auto rs232 = std::make_unique<FakePortController>();
-        m_rs232 = rs232.get();
-        m_rs232->available = { QStringLiteral("COM3") };
-        m_window = std::make_unique<MainWindow>(std::move(rs232));
-        m_window->setSettingsFolder(m_dir->path());
+        m_window = uac::test::windowOnFakePort(m_dir->path(), m_rs232);
         m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
             ->setText(m_dir->filePath(QStringLiteral("log")));
         m_window->load();
@@ -69,13 +65,7 @@ class TestMonitorWindow : public QObject
 
     void openPort() { m_window->choosePort(QStringLiteral("COM3")); }
 
-    // Frames from the device, each handled as the port control delivers it.
-    void receive(const QStringList &currents)
-    {
-        for (const QString &current : currents) {
-            m_rs232->deliver(QStringLiteral("!0110,1A2B,") + current + u'\r');
-        }
-    }
+    void receive(const QStringList &currents) { uac::test::receiveCurrents(*m_rs232, currents); }
 
     MonitorWindow *monitor() { return m_window->monitor().window(); }
 
@@ -124,15 +114,7 @@ class TestMonitorWindow : public QObject
         QTest::keyClick(limit, Qt::Key_Return);
     }
 
-    // Shows both windows and makes the monitor the active one, as a click on it would.
-    void showMonitor()
-    {
-        m_window->show();
-        m_window->monitor().open();
-        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
-        QApplication::setActiveWindow(monitor());
-        QVERIFY(QTest::qWaitForWindowActive(monitor()));
-    }
+    void showMonitor() { uac::test::showMonitor(*m_window); }
 
     // Pixels of a picture close to `colour`, in `area` (in the widget's own coordinates).
     static int pixelsLike(const QImage &image, const QColor &colour, const QRectF &area)
@@ -655,6 +637,7 @@ private slots:
             QDir(m_dir->path()).entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden),
             QStringList());
         QCOMPARE(shown("note"), QStringLiteral("Not saved: %1: File too large").arg(path));
+        QCOMPARE(monitor()->errorString(), QStringLiteral("File too large"));
     }
 
     void pauseHoldsTheView()
@@ -769,6 +752,24 @@ private slots:
             QStringLiteral("Limit changed from 35.500 to 35.000 µA (read from the device)"));
     }
 
+    // A run judged against two limits says so beside the last one, and its tooltip says
+    // where to look.
+    void limitChangedDuringTheRunIsMarked()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        receive({ "12.5" });
+        QTRY_COMPARE(shown("stat-limit"), QStringLiteral("40.000 µA"));
+        QCOMPARE(tip("stat-limit"), QString());
+        enterLimit(QStringLiteral("30"));
+        receive({ "13.5" });
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("2"));
+        QCOMPARE(shown("stat-limit"), QStringLiteral("30.000 µA (changed)"));
+        QCOMPARE(tip("stat-limit"),
+            QStringLiteral("The limit changed during the run: the event list says when and how"));
+    }
+
     void lastAnswerStays_data()
     {
         QTest::addColumn<QString>("action");
@@ -784,6 +785,8 @@ private slots:
             << "Set Limit not sent: the confirmation word is missing %1";
         QTest::newRow("Get Limit without a port")
             << "get without a port" << QStringList {} << "Get Limit not sent: no port is open %1";
+        QTest::newRow("Get Limit refused by the port")
+            << "get refused" << QStringList {} << "Not sent: the line is down %1";
         QTest::newRow("limit read") << "get" << QStringList { "!0150000088B8\r" }
                                     << "Test limit read from device %1 (35.000 µA)";
     }
@@ -807,8 +810,12 @@ private slots:
                 box("oktowrite")->setText(QStringLiteral("WRITE"));
             m_window->findChild<QPushButton *>(QStringLiteral("Command1(1)"))->click();
         } else {
+            if (action == u"get refused")
+                m_rs232->writeRefusal = QStringLiteral("the line is down");
             m_window->findChild<QPushButton *>(QStringLiteral("Command1(0)"))->click();
         }
+        if (action == u"get refused")
+            QCOMPARE(box("statusbox")->text(), QStringLiteral("Not sent: the line is down"));
         for (const QString &frame : answers)
             m_rs232->deliver(frame);
         receive({ "12.5" });

@@ -1,5 +1,5 @@
-#include "app/settingsfile.h"
 #include "../support/testfiles.h"
+#include "app/settingsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,10 +136,12 @@ private slots:
             QVERIFY(QDir().mkpath(user()));
             QVERIFY(writeFile(userIni(), inUser));
         }
-        const SettingsLine read = SettingsFile(program(), user()).read();
-        QTEST(read.found, "found");
-        QTEST(read.line, "line");
-        QCOMPARE(read.failure, QString());
+        SettingsFile settings(program(), user());
+        const std::optional<QString> read = settings.read();
+        QTEST(read.has_value(), "found");
+        QTEST(read.value_or(QString()), "line");
+        QCOMPARE(settings.error(), SettingsFile::Error::NoError);
+        QCOMPARE(settings.errorString(), QString());
     }
 
     void unreadableFileIsReported()
@@ -148,10 +150,11 @@ private slots:
             QSKIP("permission bits do not stop root");
         QVERIFY(writeFile(programIni(), "/data\r\n"));
         QVERIFY(QFile::setPermissions(programIni(), QFileDevice::WriteOwner));
-        const SettingsLine read = SettingsFile(program(), user()).read();
-        QVERIFY(!read.found);
-        QVERIFY2(
-            read.failure.startsWith(programIni() + QStringLiteral(": ")), qPrintable(read.failure));
+        SettingsFile settings(program(), user());
+        QVERIFY(!settings.read());
+        QCOMPARE(settings.error(), SettingsFile::Error::ReadError);
+        QVERIFY2(settings.errorString().startsWith(programIni() + QStringLiteral(": ")),
+            qPrintable(settings.errorString()));
     }
 
     void savesInTheProgramFolderWhenItTakesTheFile()
@@ -179,9 +182,9 @@ private slots:
         QCOMPARE(readFile(userIni()), QByteArray("/home/op/run\r\n"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/5290.ini")));
         // What the next start reads, as an operator without rights on the program's folder.
-        const SettingsLine read = SettingsFile(folder, user()).read();
-        QVERIFY(read.found);
-        QCOMPARE(read.line, QStringLiteral("/home/op/run"));
+        const std::optional<QString> read = SettingsFile(folder, user()).read();
+        QVERIFY(read);
+        QCOMPARE(*read, QStringLiteral("/home/op/run"));
     }
 
     // A program folder that this user may not write belongs to someone else (root, after
@@ -194,8 +197,8 @@ private slots:
         QVERIFY(writeFile(userIni(), "/home/op/log\r\n"));
         const QString seen = asUserWithoutRightsOnProgram([this] {
             SettingsFile settings(program(), user());
-            const SettingsLine read = settings.read();
-            return read.line + u'|'
+            const std::optional<QString> read = settings.read();
+            return read.value_or(QString()) + u'|'
                 + (settings.write(QStringLiteral("/home/op/new")) ? QStringLiteral("saved")
                                                                   : settings.errorString());
         });
@@ -270,12 +273,15 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         QVERIFY(writeFile(programIni(), content));
-        const SettingsLine read = SettingsFile(program(), user()).read();
-        QCOMPARE(read.found, reason.isEmpty());
-        QCOMPARE(read.refused,
+        SettingsFile settings(program(), user());
+        const std::optional<QString> read = settings.read();
+        QCOMPARE(read.has_value(), reason.isEmpty());
+        QCOMPARE(settings.error(),
+            reason.isEmpty() ? SettingsFile::Error::NoError : SettingsFile::Error::PathRefused);
+        QCOMPARE(settings.errorString(),
             reason.isEmpty() ? QString() : programIni() + QStringLiteral(": ") + reason);
-        if (reason.isEmpty())
-            QCOMPARE(read.line.toUtf8() + "\r\n", content);
+        if (read)
+            QCOMPARE(read->toUtf8() + "\r\n", content);
     }
 
     void pathSurvivesARestart_data()
@@ -292,9 +298,9 @@ private slots:
         QFETCH(QString, path);
         QVERIFY(SettingsFile(program(), user()).write(path));
         QTEST(readFile(programIni()), "bytes");
-        const SettingsLine read = SettingsFile(program(), user()).read();
-        QVERIFY(read.found);
-        QCOMPARE(read.line, path);
+        const std::optional<QString> read = SettingsFile(program(), user()).read();
+        QVERIFY(read);
+        QCOMPARE(*read, path);
     }
 };
 

@@ -89,6 +89,9 @@ private slots:
     void commandLine_data();
     void commandLine();
     void usePortFolderSetsEnvironment();
+
+private:
+    QTemporaryDir m_plainEntryFolder; // holds COM1 as a plain file, not a link
 };
 
 void TestDevSimPty::readyLineAndLink()
@@ -410,6 +413,16 @@ void TestDevSimPty::commandLine_data()
                                     << QStringLiteral("Unknown option 'bogus'");
     QTest::newRow("bad value") << QStringList { QStringLiteral("--rate"), QStringLiteral("x") } << 2
                                << QStringLiteral("--rate");
+    QTest::newRow("frame log in a missing folder")
+        << QStringList { QStringLiteral("--frame-log"), QStringLiteral("/nonexistent/frames.log") }
+        << 1
+        << QStringLiteral("uacurrent-devsim: cannot open the frame log /nonexistent/frames.log");
+    const QString plainEntry = m_plainEntryFolder.filePath(QStringLiteral("COM1"));
+    QFile file(plainEntry);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QTest::newRow("port entry that is no link")
+        << QStringList { QStringLiteral("--dir"), m_plainEntryFolder.path() } << 1
+        << QStringLiteral("uacurrent-devsim: %1 exists and is not a symbolic link").arg(plainEntry);
 }
 
 void TestDevSimPty::commandLine()

@@ -24,6 +24,7 @@ public:
     QString openName;
     std::function<void(const QString &name)> onOpen;
     QMap<QString, PortOpenError::Cause> refused; // ports that are there but will not open
+    QString writeRefusal; // while set, writetext() throws it: the port takes no text
 
     void openport(const QString &name, const QString &settings) override
     {
@@ -47,6 +48,8 @@ public:
     {
         if (openName.isEmpty())
             throw std::runtime_error("no port is open");
+        if (!writeRefusal.isEmpty())
+            throw std::runtime_error(writeRefusal.toStdString());
         written += text.toLatin1();
     }
     QString inputtext() override

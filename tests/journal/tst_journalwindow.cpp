@@ -1,7 +1,7 @@
 // The main window keeping its journal: runs from start-up to each count reset and to closing,
 // and a journal that cannot be written, which the CSV log and the display never notice.
+#include "../fakes/fakewindow.h"
 #include "../support/journalrows.h"
-#include "../fakes/fakeportcontroller.h"
 #include "../support/testfiles.h"
 #include "app/journalaccess.h"
 #include "app/mainwindow.h"
@@ -69,11 +69,7 @@ class TestJournalWindow : public QObject
     // The window on a fake port with COM3, its journal in journalFolder(), COM3 chosen.
     MainWindow &makeWindow()
     {
-        auto rs232 = std::make_unique<FakePortController>();
-        m_rs232 = rs232.get();
-        m_rs232->available = { QStringLiteral("COM3") };
-        m_window = std::make_unique<MainWindow>(std::move(rs232));
-        m_window->setSettingsFolder(m_dir->path());
+        m_window = uac::test::windowOnFakePort(m_dir->path(), m_rs232);
         m_window->startJournal(JournalOptions { journalFolder() });
         m_window->load();
         box("destfile")->setText(logPath());

@@ -141,9 +141,8 @@ QList<QByteArray> ControlChannel::execute(const QByteArray &line)
         return {};
     }
     if (word == "reconnect") {
-        QString reason;
-        if (!m_device->reconnect(&reason)) // answered by the "ready" announcement
-            return { "error " + reason.toLocal8Bit() };
+        if (!m_device->reconnect()) // answered by the "ready" announcement
+            return { "error " + m_device->errorString().toLocal8Bit() };
         return {};
     }
     if (word == "stats") {

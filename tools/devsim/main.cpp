@@ -56,9 +56,9 @@ int main(int argc, char *argv[])
     QObject::connect(&device, &SimulatedDevice::announced, &printLine);
     ControlChannel control(&device);
 
-    QString error;
-    if (!device.start(&error)) {
-        std::fprintf(stderr, "uacurrent-devsim: %s\n", error.toLocal8Bit().constData());
+    if (!device.start()) {
+        std::fprintf(
+            stderr, "uacurrent-devsim: %s\n", device.errorString().toLocal8Bit().constData());
         return 1;
     }
     if (commandLine.options.control)

@@ -20,14 +20,15 @@ PortLink::~PortLink()
     remove();
 }
 
-bool PortLink::install(const QString &target, QString *error)
+bool PortLink::install(const QString &target)
 {
     const auto fail = [&](const QString &what) {
-        *error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+        m_errorString
+            = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     };
     if (!QDir().mkpath(m_folder)) {
-        *error = QStringLiteral("cannot create the port folder %1").arg(m_folder);
+        m_errorString = QStringLiteral("cannot create the port folder %1").arg(m_folder);
         return false;
     }
     const QByteArray link = QFile::encodeName(m_path);
@@ -35,7 +36,7 @@ bool PortLink::install(const QString &target, QString *error)
     {
     };
     if (::lstat(link.constData(), &info) == 0 && !S_ISLNK(info.st_mode)) {
-        *error = QStringLiteral("%1 exists and is not a symbolic link").arg(m_path);
+        m_errorString = QStringLiteral("%1 exists and is not a symbolic link").arg(m_path);
         return false;
     }
     const QByteArray temporary = link + ".devsim-" + QByteArray::number(::getpid());

@@ -15,7 +15,9 @@ public:
 
     // Points the link at target, replacing a link left behind by an earlier run; the switch is
     // atomic, so an opener never finds the entry missing halfway.
-    bool install(const QString &target, QString *error);
+    // False when it cannot, errorString() saying why.
+    bool install(const QString &target);
+    QString errorString() const { return m_errorString; }
     // Removes the link, but only while it still points where this object put it.
     void remove();
 
@@ -23,6 +25,7 @@ private:
     QString m_folder;
     QString m_path;
     QString m_target;
+    QString m_errorString;
 };
 
 } // namespace uac::devsim

@@ -54,17 +54,17 @@ PtyEndpoint::~PtyEndpoint()
     close();
 }
 
-bool PtyEndpoint::open(QString *error)
+bool PtyEndpoint::open()
 {
     close();
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) {
-        *error = systemError("posix_openpt");
+        m_errorString = systemError("posix_openpt");
         return false;
     }
     const char *name = nullptr;
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || !(name = ::ptsname(master))) {
-        *error = systemError("grantpt/unlockpt/ptsname");
+        m_errorString = systemError("grantpt/unlockpt/ptsname");
         ::close(master);
         return false;
     }
@@ -75,7 +75,7 @@ bool PtyEndpoint::open(QString *error)
     if (slave >= 0)
         ::close(slave);
     if (!configured || ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
-        *error = systemError(slave < 0 ? "open slave" : "configure terminal");
+        m_errorString = systemError(slave < 0 ? "open slave" : "configure terminal");
         ::close(master);
         return false;
     }

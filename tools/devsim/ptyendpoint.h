@@ -22,8 +22,9 @@ public:
     explicit PtyEndpoint(QObject *parent = nullptr);
     ~PtyEndpoint() override;
 
-    // Makes a new pseudo-terminal in raw mode; false and the reason when it cannot.
-    bool open(QString *error);
+    // Makes a new pseudo-terminal in raw mode; false when it cannot, errorString() saying why.
+    bool open();
+    QString errorString() const { return m_errorString; }
     // Closes both ends: a program holding the slave sees the device vanish.
     void close();
     bool isOpen() const { return m_master >= 0; }
@@ -56,6 +57,7 @@ private:
 
     int m_master = -1;
     QString m_slavePath;
+    QString m_errorString;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     // While nobody holds the slave the master reads as hung up, which a read notifier would

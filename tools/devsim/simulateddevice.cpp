@@ -58,17 +58,17 @@ SimulatedDevice::~SimulatedDevice()
     shutdown();
 }
 
-bool SimulatedDevice::start(QString *error)
+bool SimulatedDevice::start()
 {
     if (!m_options.frameLog.isEmpty()) {
         m_frameLog.setFileName(m_options.frameLog);
         if (!m_frameLog.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            *error = QStringLiteral("cannot open the frame log %1: %2")
-                         .arg(m_options.frameLog, m_frameLog.errorString());
+            m_errorString = QStringLiteral("cannot open the frame log %1: %2")
+                                .arg(m_options.frameLog, m_frameLog.errorString());
             return false;
         }
     }
-    if (!connectTerminal(error))
+    if (!connectTerminal())
         return false;
     if (m_options.hangupAfter >= 0.0) {
         QTimer::singleShot(qRound64(m_options.hangupAfter * 1000.0), this, [this] {
@@ -76,9 +76,8 @@ bool SimulatedDevice::start(QString *error)
             if (m_options.reconnectAfter < 0.0)
                 return;
             QTimer::singleShot(qRound64(m_options.reconnectAfter * 1000.0), this, [this] {
-                QString reason;
-                if (!isConnected() && !connectTerminal(&reason))
-                    warn(reason);
+                if (!isConnected() && !connectTerminal())
+                    warn(m_errorString);
             });
         });
     }
@@ -100,11 +99,14 @@ QByteArray SimulatedDevice::portName() const
     return m_options.port.toLatin1();
 }
 
-bool SimulatedDevice::connectTerminal(QString *error)
+bool SimulatedDevice::connectTerminal()
 {
-    if (!m_pty.open(error))
+    if (!m_pty.open()) {
+        m_errorString = m_pty.errorString();
         return false;
-    if (!m_link.install(m_pty.slavePath(), error)) {
+    }
+    if (!m_link.install(m_pty.slavePath())) {
+        m_errorString = m_link.errorString();
         m_pty.close();
         return false;
     }
@@ -131,10 +133,10 @@ void SimulatedDevice::hangup()
     emit drained();
 }
 
-bool SimulatedDevice::reconnect(QString *error)
+bool SimulatedDevice::reconnect()
 {
     hangup();
-    return connectTerminal(error);
+    return connectTerminal();
 }
 
 void SimulatedDevice::setRate(double framesPerSecond)

@@ -23,8 +23,9 @@ public:
     explicit SimulatedDevice(const DevSimOptions &options, QObject *parent = nullptr);
     ~SimulatedDevice() override;
 
-    // Connects the terminal, starts streaming and the timed hangup. False and why on failure.
-    bool start(QString *error);
+    // Connects the terminal, starts streaming and the timed hangup. False on failure,
+    // errorString() saying why.
+    bool start();
     // Removes the link and closes the terminal.
     void shutdown();
 
@@ -43,7 +44,9 @@ public:
     void setSplit(bool on) { m_split = on; }
 
     void hangup();
-    bool reconnect(QString *error);
+    bool reconnect();
+    // Why the last start() or reconnect() failed.
+    QString errorString() const { return m_errorString; }
 
 signals:
     // "ready COMn /dev/pts/N" and "hangup COMn", for standard output.
@@ -51,7 +54,7 @@ signals:
     void drained();
 
 private:
-    bool connectTerminal(QString *error);
+    bool connectTerminal();
     QByteArray portName() const;
     void restartSchedule();
     void scheduleStream();
@@ -87,6 +90,7 @@ private:
 
     qint64 m_sent = 0;
     QByteArray m_received;
+    QString m_errorString;
 };
 
 } // namespace uac::devsim

@@ -4,6 +4,7 @@
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/pastrunview.h"
 #include "app/monitor/runstexts.h"
+#include "app/monitor/savenote.h"
 #include "pastrun/pastrun.h"
 #include "report/runreport.h"
 #include "stats/runcsv.h"
@@ -206,9 +207,9 @@ bool MonitorRuns::exportPastEvents()
     return ask(runstexts::exportEventsTitle, runstexts::eventsName, monitortexts::csvFilter,
         [this](const QString &path) {
             WholeFile file;
-            return told(path,
-                file.write(path, eventsCsv(m_past->run()->events)) ? QString()
-                                                                   : file.errorString());
+            return file.write(path, eventsCsv(m_past->run()->events))
+                ? saved(path)
+                : notSaved(path, file.errorString());
         });
 }
 
@@ -224,11 +225,11 @@ bool MonitorRuns::saveReport(const QString &path)
         if (reader.open(m_journalPath) && (run = reader.find(QString::number(*id))))
             live = reader.load(*run);
         if (!live)
-            return told(path, reader.errorString());
+            return notSaved(path, reader.errorString());
     }
     RunReport report;
     const PastRun &shown = live ? *live : *m_past->run();
-    return told(path, report.write(shown, path) ? QString() : report.errorString());
+    return report.write(shown, path) ? saved(path) : notSaved(path, report.errorString());
 }
 
 bool MonitorRuns::saveMeasurements(const QString &path)
@@ -241,17 +242,19 @@ bool MonitorRuns::saveMeasurements(const QString &path)
     if (reader.open(m_journalPath))
         csv = reader.measurementsCsv(*id);
     if (!csv)
-        return told(path, reader.errorString());
+        return notSaved(path, reader.errorString());
     WholeFile file;
-    return told(path, file.write(path, *csv) ? QString() : file.errorString());
+    return file.write(path, *csv) ? saved(path) : notSaved(path, file.errorString());
 }
 
-bool MonitorRuns::told(const QString &path, const QString &why)
+bool MonitorRuns::saved(const QString &path)
 {
-    m_note->setText(why.isEmpty()
-            ? monitortexts::saved.arg(QDir::toNativeSeparators(path))
-            : monitortexts::saveFailed.arg(QDir::toNativeSeparators(path), why));
-    return why.isEmpty();
+    return showSaved(m_note, path);
+}
+
+bool MonitorRuns::notSaved(const QString &path, const QString &why)
+{
+    return showNotSaved(m_note, path, why);
 }
 
 } // namespace uac

@@ -59,7 +59,9 @@ private:
     std::optional<qint64> shownRunId();
     bool ask(const QString &caption, const QString &name, const QString &filter,
         const std::function<bool(const QString &)> &save);
-    bool told(const QString &path, const QString &why);
+    // Say on the note that `path` was saved / why it was not; each returns whether it was.
+    bool saved(const QString &path);
+    bool notSaved(const QString &path, const QString &why);
 
     const SavePathAsker &m_askSavePath;
     QString m_journalPath;

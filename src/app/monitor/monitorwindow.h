@@ -72,10 +72,11 @@ public:
     bool exportChart();
     bool exportPoints();
     bool exportEvents();
-    // The same without asking. On failure `error` says why.
-    bool saveChart(const QString &path, QString *error = nullptr);
-    bool savePoints(const QString &path, QString *error = nullptr);
-    bool saveEvents(const QString &path, QString *error = nullptr);
+    // The same without asking. On failure errorString() says why.
+    bool saveChart(const QString &path);
+    bool savePoints(const QString &path);
+    bool saveEvents(const QString &path);
+    QString errorString() const { return m_errorString; }
 
     // Asks for the next run's lot and operator ("New run…", Ctrl+N) and, when given, asks for
     // a new run through newRunAsked.
@@ -120,10 +121,11 @@ private:
     void showStatistic(Statistic statistic, const QString &text, const QString &whole = {});
     void tick();
     bool savePicked(const QString &caption, const QString &name, const QString &filter,
-        bool (MonitorWindow::*save)(const QString &, QString *));
-    bool saveWhole(const QString &path, const QByteArray &bytes, QString *error);
-    // Says on the note whether `path` was saved (`why` empty) or why not; true when saved.
-    bool reportSave(const QString &path, const QString &why, QString *error);
+        bool (MonitorWindow::*save)(const QString &));
+    bool saveWhole(const QString &path, const QByteArray &bytes);
+    // Say on the note that `path` was saved / why it was not; each returns whether it was.
+    bool saved(const QString &path);
+    bool notSaved(const QString &path, const QString &why);
 
     struct ShownStatistic
     {
@@ -147,6 +149,7 @@ private:
     qint64 m_runStartedShown = -1;
     qint64 m_refreshes = 0;
     SavePathAsker m_askSavePath;
+    QString m_errorString; // why the last save failed
     MonitorRuns *m_runs = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // Saving the chart, its points and the events, each through a file dialog.
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/monitorwindow.h"
+#include "app/monitor/savenote.h"
 #include "app/monitor/stripchart.h"
 #include "stats/runcsv.h"
 #include "stats/runmodel.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QStandardPaths>
 
 namespace uac {
@@ -33,11 +33,11 @@ MonitorWindow::SavePathAsker MonitorWindow::fileDialogAsker()
 }
 
 bool MonitorWindow::savePicked(const QString &caption, const QString &name, const QString &filter,
-    bool (MonitorWindow::*save)(const QString &, QString *))
+    bool (MonitorWindow::*save)(const QString &))
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = m_askSavePath(this, caption, QDir(folder).filePath(name), filter);
-    return !path.isEmpty() && (this->*save)(path, nullptr);
+    return !path.isEmpty() && (this->*save)(path);
 }
 
 bool MonitorWindow::exportChart()
@@ -58,40 +58,43 @@ bool MonitorWindow::exportEvents()
         monitortexts::csvFilter, &MonitorWindow::saveEvents);
 }
 
-bool MonitorWindow::saveChart(const QString &path, QString *error)
+bool MonitorWindow::saveChart(const QString &path)
 {
     // Encoded first, so the file is written whole or not at all.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!m_chart->grab().save(&buffer, "PNG"))
-        return reportSave(path, QStringLiteral("PNG not written"), error);
-    return saveWhole(path, png, error);
+        return notSaved(path, QStringLiteral("PNG not written"));
+    return saveWhole(path, png);
 }
 
-bool MonitorWindow::savePoints(const QString &path, QString *error)
+bool MonitorWindow::savePoints(const QString &path)
 {
-    return saveWhole(path, runCsv(m_chart->availablePoints()), error);
+    return saveWhole(path, runCsv(m_chart->availablePoints()));
 }
 
-bool MonitorWindow::saveEvents(const QString &path, QString *error)
+bool MonitorWindow::saveEvents(const QString &path)
 {
-    return saveWhole(path, eventsCsv(m_model.events()), error);
+    return saveWhole(path, eventsCsv(m_model.events()));
 }
 
-bool MonitorWindow::saveWhole(const QString &path, const QByteArray &bytes, QString *error)
+bool MonitorWindow::saveWhole(const QString &path, const QByteArray &bytes)
 {
     WholeFile file;
-    return reportSave(path, file.write(path, bytes) ? QString() : file.errorString(), error);
+    return file.write(path, bytes) ? saved(path) : notSaved(path, file.errorString());
 }
 
-bool MonitorWindow::reportSave(const QString &path, const QString &why, QString *error)
+bool MonitorWindow::saved(const QString &path)
 {
-    if (error)
-        *error = why;
-    m_note->setText(why.isEmpty()
-            ? monitortexts::saved.arg(QDir::toNativeSeparators(path))
-            : monitortexts::saveFailed.arg(QDir::toNativeSeparators(path), why));
-    return why.isEmpty();
+    m_errorString.clear();
+    return showSaved(m_note, path);
 }
+
+bool MonitorWindow::notSaved(const QString &path, const QString &why)
+{
+    m_errorString = why;
+    return showNotSaved(m_note, path, why);
+}
+
 } // namespace uac

@@ -3,16 +3,14 @@
 #include "app/monitor/focusbox.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/monitorwindow.h"
+#include "stats/runfigures.h"
 #include "stats/runmodel.h"
-#include "stats/shownfigure.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <cmath>
-#include <optional>
 
 namespace uac {
 
@@ -47,17 +45,6 @@ const StatisticRow statisticRows[] = {
 };
 static_assert(std::size(statisticRows) == size_t(Statistic::Count));
 
-// A figure as the statistics show it, "—" when there is none.
-ShownFigure figure(const std::optional<double> &value, int decimals, const QString &unit = {})
-{
-    if (!value || !std::isfinite(*value))
-        return { monitortexts::noValue, QString() };
-    ShownFigure shown = shownFigure(*value, decimals);
-    shown.text += unit;
-    if (!shown.whole.isEmpty())
-        shown.whole += unit;
-    return shown;
-}
 } // namespace
 
 QWidget *MonitorWindow::buildStatistics(QWidget *parent)
@@ -123,24 +110,12 @@ void MonitorWindow::showStatistic(Statistic statistic, const QString &text, cons
 void MonitorWindow::refreshStatistics()
 {
     const RunStatistics &s = m_model.statistics();
-    const auto show = [this](Statistic statistic, const ShownFigure &shown) {
-        showStatistic(statistic, shown.text, shown.whole);
-    };
-    showStatistic(Statistic::Samples, QString::number(s.samples()));
-    showStatistic(Statistic::Passes, QString::number(s.passes()));
-    showStatistic(Statistic::Fails, QString::number(s.fails()));
-    show(Statistic::Yield, figure(s.yieldPercent(), 2, monitortexts::percentUnit));
-    show(Statistic::Mean, figure(s.mean(), 3, monitortexts::microampUnit));
-    show(Statistic::Deviation, figure(s.deviation(), 4, monitortexts::microampUnit));
-    show(Statistic::Minimum, figure(s.minimum(), 3, monitortexts::microampUnit));
-    show(Statistic::Maximum, figure(s.maximum(), 3, monitortexts::microampUnit));
-    ShownFigure limit = figure(s.limit(), 3, monitortexts::microampUnit);
-    if (s.limitChanged()) {
-        limit.text += monitortexts::limitChangedNote;
-        limit.whole = monitortexts::limitChangedTooltip;
-    }
-    show(Statistic::Limit, limit);
-    show(Statistic::Cpu, figure(s.cpu(), 2));
+    // The run's figures come in the order of the rows, from samples to Cpu.
+    const std::vector<RunFigure> figures = runFigures(s);
+    for (size_t row = 0; row < figures.size() && row <= size_t(Statistic::Cpu); ++row)
+        showStatistic(Statistic(row), figures[row].text, figures[row].whole);
+    if (s.limitChanged())
+        m_statistics[size_t(Statistic::Limit)].value->setWhole(monitortexts::limitChangedTooltip);
     // A local time costs a look into the time zone: worked out once a run.
     if (m_model.runStartedWallMs() != m_runStartedShown) {
         m_runStartedShown = m_model.runStartedWallMs();
