@@ -7,8 +7,8 @@ namespace uac {
 
 QRect pixelRect(const ControlSpec &control)
 {
-    return QRect(twipsToPixels(control.left), twipsToPixels(control.top), twipsToPixels(control.width),
-        twipsToPixels(control.height));
+    return QRect(twipsToPixels(control.left), twipsToPixels(control.top),
+        twipsToPixels(control.width), twipsToPixels(control.height));
 }
 
 QString controlName(const ControlSpec &control)

@@ -1,9 +1,9 @@
 // Start-up, the resize lock and closing of the main window.
 #include "app/apptexts.h"
 #include "app/journalaccess.h"
-#include "app/plantaccess.h"
 #include "app/layouttable.h"
 #include "app/mainwindow.h"
+#include "app/plantaccess.h"
 #include "app/settingsfile.h"
 #include "link/portcontroller.h"
 #include "responses/datalog.h"

@@ -39,7 +39,8 @@ class TestAlert : public QObject
             if (tryEscape) {
                 // Escape to the focused control, as the operator presses it, and the window
                 // manager's close: the dialog still waits for a button.
-                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+                QTest::keyClick(
+                    dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
                 dialog->close();
                 QCoreApplication::processEvents();
                 QVERIFY(dialog->isVisible());
@@ -77,10 +78,12 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("beeps");
         QTest::addColumn<int>("alignment");
+        // clang-format off
         QTest::newRow("mode 0, OK") << 0 << 0 << true << 1 << int(Qt::AlignHCenter);
         QTest::newRow("mode 0, Cancel") << 0 << 1 << false << 1 << int(Qt::AlignHCenter);
         QTest::newRow("mode 1, OK") << 1 << 0 << true << 0 << int(Qt::AlignLeft);
         QTest::newRow("mode 1, Cancel") << 1 << 1 << false << 0 << int(Qt::AlignLeft);
+        // clang-format on
     }
     void modes()
     {
@@ -88,7 +91,8 @@ private slots:
         QFETCH(int, button);
         Seen seen;
         answerNextDialog(button, &seen, true);
-        const bool answer = uac::showmessage(QStringLiteral("Title"), QStringLiteral("Some text"), mode);
+        const bool answer
+            = uac::showmessage(QStringLiteral("Title"), QStringLiteral("Some text"), mode);
         QTEST(answer, "answer");
         QTEST(m_beeps, "beeps");
         QCOMPARE(seen.title, QStringLiteral("Title"));
@@ -102,8 +106,10 @@ private slots:
     void otherModesShowNothing_data()
     {
         QTest::addColumn<int>("mode");
+        // clang-format off
         QTest::newRow("2") << 2;
         QTest::newRow("negative") << -1;
+        // clang-format on
     }
     void otherModesShowNothing()
     {
@@ -119,12 +125,14 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("tabToCancel");
         QTest::addColumn<bool>("answer");
+        // clang-format off
         QTest::newRow("Return on OK") << int(Qt::Key_Return) << false << true;
         QTest::newRow("keypad Enter on OK") << int(Qt::Key_Enter) << false << true;
         QTest::newRow("Space on OK") << int(Qt::Key_Space) << false << true;
         QTest::newRow("Return on Cancel") << int(Qt::Key_Return) << true << false;
         QTest::newRow("keypad Enter on Cancel") << int(Qt::Key_Enter) << true << false;
         QTest::newRow("Space on Cancel") << int(Qt::Key_Space) << true << false;
+        // clang-format on
     }
     void keysAnswer()
     {
@@ -139,7 +147,8 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *focused = QApplication::focusWidget();
             focusOnKey = focused->objectName();
-            const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            const Qt::KeyboardModifiers modifiers
+                = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
             QTest::keyClick(focused, Qt::Key(key), modifiers);
         });
         QTimer watchdog;
@@ -147,7 +156,8 @@ private slots:
         const bool answer = uac::showmessage(QStringLiteral("Title"), QStringLiteral("Text"), 0);
         QVERIFY2(watchdog.isActive(), "the key did not close the dialog");
         QCOMPARE(focusOnShow, QStringLiteral("Command1(0)"));
-        QCOMPARE(focusOnKey, tabToCancel ? QStringLiteral("Command1(1)") : QStringLiteral("Command1(0)"));
+        QCOMPARE(focusOnKey,
+            tabToCancel ? QStringLiteral("Command1(1)") : QStringLiteral("Command1(0)"));
         QTEST(answer, "answer");
     }
 

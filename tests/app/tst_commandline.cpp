@@ -13,6 +13,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
+        // clang-format off
         QTest::newRow("version") << QStringList { "--version" } << 0 << "uacurrent 1.0.1\n" << "";
         QTest::newRow("short version") << QStringList { "-v" } << 0 << "uacurrent 1.0.1\n" << "";
         QTest::newRow("help") << QStringList { "--help" } << 0 << "Usage: uacurrent [options]" << "";
@@ -24,6 +25,7 @@ private slots:
         QTest::newRow("a file without a report") << QStringList { "-o", "run.pdf" } << 1 << "" << "-o goes with --report or --export";
         QTest::newRow("two journal commands") << QStringList { "--runs", "--export", "1", "-o", "x.csv" } << 1 << "" << "go one at a time";
         QTest::newRow("runs with a port") << QStringList { "--runs", "--port", "COM1" } << 1 << "" << "open no window and no port";
+        // clang-format on
     }
 
     void options()
@@ -37,10 +39,13 @@ private slots:
         QTEST(program.exitCode(), "status");
         const QString stdoutText = QString::fromLocal8Bit(program.readAllStandardOutput());
         const QString stderrText = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(out.isEmpty() ? stdoutText.isEmpty() : stdoutText.startsWith(out), qPrintable(stdoutText));
-        QVERIFY2(err.isEmpty() ? stderrText.isEmpty() : stderrText.contains(err), qPrintable(stderrText));
+        QVERIFY2(out.isEmpty() ? stdoutText.isEmpty() : stdoutText.startsWith(out),
+            qPrintable(stdoutText));
+        QVERIFY2(err.isEmpty() ? stderrText.isEmpty() : stderrText.contains(err),
+            qPrintable(stderrText));
         if (arguments.first() == u"--help")
-            for (const char *option : { "--port <COMn>", "--runs", "--report <RUN>", "--export <RUN>", "-o, --output <FILE>" })
+            for (const char *option : { "--port <COMn>", "--runs", "--report <RUN>",
+                     "--export <RUN>", "-o, --output <FILE>" })
                 QVERIFY2(stdoutText.contains(QLatin1String(option)), option);
     }
 };

@@ -1,11 +1,11 @@
 #include "../fakes/fakeportcontroller.h"
+#include "../support/testfiles.h"
 #include "app/commandline.h"
 #include "app/entryrules.h"
 #include "app/mainwindow.h"
 #include "app/startwindows.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
-#include "../support/testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +26,6 @@ using uac::test::FakePortController;
 using uac::test::FullBeyond;
 using uac::test::readFile;
 using uac::test::writeFile;
-
 
 class TestMainWindow : public QObject
 {
@@ -54,8 +53,7 @@ class TestMainWindow : public QObject
         return *m_window;
     }
 
-    template<typename T = QLineEdit>
-    T *control(const char *name)
+    template <typename T = QLineEdit> T *control(const char *name)
     {
         auto *widget = m_window->findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -96,6 +94,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
+        // clang-format off
         QTest::newRow("adc(1)") << "adc(1)" << QRect(100, 8, 65, 21);
         QTest::newRow("adc(0)") << "adc(0)" << QRect(100, 32, 65, 21);
         QTest::newRow("tlimit") << "tlimit" << QRect(100, 68, 65, 21);
@@ -109,10 +108,13 @@ private slots:
         QTest::newRow("statusbox") << "statusbox" << QRect(8, 236, 201, 21);
         QTest::newRow("portselect") << "portselect" << QRect(8, 272, 69, 21);
         QTest::newRow("beepenable") << "beepenable" << QRect(164, 272, 49, 17);
+        // clang-format on
         // A caption wider than its place may widen its label, within the window.
+        // clang-format off
         QTest::newRow("Label1(2)") << "Label1(2)" << QRect(8, 12, 85, 21);
         QTest::newRow("Label1(3)") << "Label1(3)" << QRect(168, 12, 41, 21);
         QTest::newRow("portrefresh(10)") << "portrefresh(10)" << QRect(80, 276, 65, 17);
+        // clang-format on
     }
     void layout()
     {
@@ -147,8 +149,9 @@ private slots:
         QCOMPARE(control("countbox(1)")->palette().color(QPalette::Base), QColor(0, 255, 0));
         QCOMPARE(control("countbox(2)")->palette().color(QPalette::Base), QColor(255, 0, 0));
         QCOMPARE(control("countbox(0)")->toolTip(),
-                 QStringLiteral("Double clic to reset counts (Does not affect log file)"));
-        QCOMPARE(control<QLabel>("portrefresh(10)")->toolTip(), QStringLiteral("Double click \"Port\" to refresh list"));
+            QStringLiteral("Double clic to reset counts (Does not affect log file)"));
+        QCOMPARE(control<QLabel>("portrefresh(10)")->toolTip(),
+            QStringLiteral("Double click \"Port\" to refresh list"));
         QCOMPARE(control<QLabel>("Label1(5)")->font().pointSizeF(), 9.75);
         QCOMPARE(control<QCheckBox>("beepenable")->font().pointSizeF(), 8.25);
         QVERIFY(!control<QCheckBox>("beepenable")->isChecked());
@@ -161,9 +164,9 @@ private slots:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_COMPARE(QApplication::focusWidget(), control<QComboBox>("portselect"));
-        const QStringList expected { "portselect", "adc(0)", "Command1(0)", "statusbox",
-            "destfile", "adc(1)", "countbox(0)", "tlimit", "countbox(1)", "countbox(2)",
-            "Command1(1)", "beepenable", "oktowrite" };
+        const QStringList expected { "portselect", "adc(0)", "Command1(0)", "statusbox", "destfile",
+            "adc(1)", "countbox(0)", "tlimit", "countbox(1)", "countbox(2)", "Command1(1)",
+            "beepenable", "oktowrite" };
         QWidget *widget = control<QComboBox>("portselect");
         QStringList order;
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -182,8 +185,9 @@ private slots:
         QString duringScan;
         m_rs232->onOpen = [&](const QString &name) {
             if (name == u"COM1")
-                duringScan = QStringLiteral("%1|%2|%3").arg(uac::ctl().crlf == u"\r\n" ? "chars" : "no chars",
-                                                           window.destfile(), window.windowTitle());
+                duringScan = QStringLiteral("%1|%2|%3")
+                                 .arg(uac::ctl().crlf == u"\r\n" ? "chars" : "no chars",
+                                     window.destfile(), window.windowTitle());
         };
         window.load();
         QCOMPARE(duringScan, QStringLiteral("chars|%1|uA Current ").arg(defaultLog()));
@@ -199,13 +203,16 @@ private slots:
     void settingsRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no settings file
-        QTest::addColumn<QString>("path"); // relative to the test folder; "<default>" for the default
+        QTest::addColumn<QString>(
+            "path"); // relative to the test folder; "<default>" for the default
+        // clang-format off
         QTest::newRow("missing file") << QByteArray() << "<default>";
         QTest::newRow("empty file") << QByteArray("") << "<default>";
         QTest::newRow("one line") << QByteArray("logs\\run1\r\n") << "logs\\run1";
         QTest::newRow("several lines") << QByteArray("first\r\nsecond\r\n") << "first";
         QTest::newRow("no final line break") << QByteArray("whole") << "whole";
         QTest::newRow("line ended by LF alone") << QByteArray("posix\nother\n") << "posix";
+        // clang-format on
     }
 
     void settingsRoundTrip()
@@ -281,7 +288,7 @@ private slots:
         QVERIFY(QDir().rmdir(home()));
         window.load();
         QVERIFY2(control("statusbox")->text().startsWith(QStringLiteral("Log file not created: ")),
-                 qPrintable(control("statusbox")->text()));
+            qPrintable(control("statusbox")->text()));
     }
 
     void resizeLock()
@@ -305,8 +312,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("digits and point") << "12.5" << "12.5";
         QTest::newRow("letters, minus, comma, space dropped") << "1a-, 2" << "12";
+        // clang-format on
     }
     void limitKeys()
     {
@@ -339,6 +348,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalised");
+        // clang-format off
         QTest::newRow("one decimal") << "12.5" << "12.500";
         QTest::newRow("leading zeros") << "007" << "7.000";
         QTest::newRow("rounded") << "12.3456" << "12.346";
@@ -349,6 +359,7 @@ private slots:
         QTest::newRow("rounds to zero") << "0.0004" << "40.000";
         QTest::newRow("negative from the device") << "-1.5" << "-1.500";
         QTest::newRow("beyond a double") << QString(400, u'9') << "40.000";
+        // clang-format on
     }
     void limitNormalisation()
     {
@@ -383,9 +394,11 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("letters digits separators") << "C:\\logs/Run1" << "C:\\logs/Run1";
         QTest::newRow("point space underscore dash dropped") << "a. _-b" << "ab";
         QTest::newRow("letters outside ASCII dropped") << QString::fromLatin1("r\xE9sum\xE9") << "rsum";
+        // clang-format on
     }
     void pathKeys()
     {
@@ -424,7 +437,8 @@ private slots:
         box->clear();
         int sample = 0;
         const auto frame = [&] {
-            m_rs232->deliver(QStringLiteral("!0110,%1,1.5\r").arg(++sample, 4, 10, QLatin1Char('0')));
+            m_rs232->deliver(
+                QStringLiteral("!0110,%1,1.5\r").arg(++sample, 4, 10, QLatin1Char('0')));
         };
         for (const QChar c : logs + QStringLiteral("/Run")) {
             QTest::keyClick(box, c.toLatin1());
@@ -437,7 +451,8 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         frame();
         QCOMPARE(QDir(logs).entryList(QDir::Files), QStringList { QStringLiteral("Run.csv") });
-        QCOMPARE(readFile(logs + QStringLiteral("/Run.csv")), QStringLiteral("0x%1,1.5\r\n").arg(sample, 4, 10, QLatin1Char('0')).toLatin1());
+        QCOMPARE(readFile(logs + QStringLiteral("/Run.csv")),
+            QStringLiteral("0x%1,1.5\r\n").arg(sample, 4, 10, QLatin1Char('0')).toLatin1());
     }
 
     // Lines that wait for an unwritable log are written only to a path the operator confirmed.
@@ -451,7 +466,8 @@ private slots:
         for (const char *frame : { "!0110,0001,1.0\r", "!0110,0002,2.0\r" })
             m_rs232->deliver(QString::fromLatin1(frame));
         QCOMPARE(m_window->dataLog().waitingCount(), 2);
-        QVERIFY(control("statusbox")->text().startsWith(QStringLiteral("Log not written (2 waiting)")));
+        QVERIFY(
+            control("statusbox")->text().startsWith(QStringLiteral("Log not written (2 waiting)")));
         QCOMPARE(control("statusbox")->toolTip(), control("statusbox")->text());
 
         const QString good = m_dir->filePath(QStringLiteral("good"));
@@ -461,8 +477,10 @@ private slots:
         QCOMPARE(m_window->dataLog().waitingCount(), 3);
 
         m_window->confirmPath();
-        QCOMPARE(readFile(good + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
-        QCOMPARE(control("statusbox")->text(), QStringLiteral("Log written again: 3 waiting lines saved to %1.csv").arg(good));
+        QCOMPARE(readFile(good + QStringLiteral(".csv")),
+            QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QCOMPARE(control("statusbox")->text(),
+            QStringLiteral("Log written again: 3 waiting lines saved to %1.csv").arg(good));
     }
 
     // Closing with lines the log never took: they go whole to a rescue file, in the first
@@ -476,6 +494,7 @@ private slots:
         QTest::addColumn<bool>("homeIsAFile");
         QTest::addColumn<int>("diskRoom"); // bytes a file may take; -1: no limit
         QTest::addColumn<QString>("place"); // "data", "log", "home", or "" for standard error
+        // clang-format off
         QTest::newRow("the program's data folder")
             << "missing/log" << false << false << -1 << "data";
         QTest::newRow("beside the log when the data folder refuses")
@@ -485,6 +504,7 @@ private slots:
         QTest::newRow("standard error when no place takes them")
             << "missing/log" << true << true << -1 << "";
         QTest::newRow("full disk") << "logs/log" << false << false << 4 << "";
+        // clang-format on
     }
     void closingRescuesWaitingLines()
     {
@@ -563,10 +583,12 @@ private slots:
     {
         QTest::addColumn<int>("erased"); // characters taken back with Backspace; -1: all
         QTest::addColumn<bool>("bySignal"); // SIGTERM rather than the operator
+        // clang-format off
         QTest::newRow("half typed, closed by the operator") << 3 << false;
         QTest::newRow("half typed, SIGTERM") << 3 << true;
         QTest::newRow("emptied, closed by the operator") << -1 << false;
         QTest::newRow("emptied, SIGTERM") << -1 << true;
+        // clang-format on
     }
     void closingSavesTheConfirmedPath()
     {
@@ -602,6 +624,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("empty first line") << QByteArray("\r\nsecond\r\n") << "the path is empty";
         QTest::newRow("NUL") << QByteArray("cut\0rest\r\n", 10)
                              << "the path holds a control character";
@@ -610,6 +633,7 @@ private slots:
         QTest::newRow("longer than the text box holds")
             << QByteArray(32768, 'a') + "\r\n"
             << "the path is longer than the system allows";
+        // clang-format on
     }
     void savedPathRefused()
     {
@@ -655,9 +679,11 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("resets");
+        // clang-format off
         QTest::newRow("samples box resets") << 0 << true;
         QTest::newRow("pass box does nothing") << 1 << false;
         QTest::newRow("fail box does nothing") << 2 << false;
+        // clang-format on
     }
     void countReset()
     {
@@ -670,11 +696,18 @@ private slots:
         QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
         QCOMPARE(control("adc(0)")->palette().color(QPalette::Base), QColor(255, 0, 0));
 
-        QTest::mouseDClick(control(index == 0 ? "countbox(0)" : index == 1 ? "countbox(1)" : "countbox(2)"), Qt::LeftButton);
-        QCOMPARE(control("countbox(0)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
-        QCOMPARE(control("countbox(2)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
-        QCOMPARE(control("adc(1)")->text(), resets ? QStringLiteral("---") : QStringLiteral("0x00FF"));
-        QCOMPARE(control("adc(1)")->palette().color(QPalette::Base), resets ? QColor(255, 255, 255) : QColor(255, 0, 0));
+        QTest::mouseDClick(control(index == 0   ? "countbox(0)"
+                                   : index == 1 ? "countbox(1)"
+                                                : "countbox(2)"),
+            Qt::LeftButton);
+        QCOMPARE(
+            control("countbox(0)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(
+            control("countbox(2)")->text(), resets ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(
+            control("adc(1)")->text(), resets ? QStringLiteral("---") : QStringLiteral("0x00FF"));
+        QCOMPARE(control("adc(1)")->palette().color(QPalette::Base),
+            resets ? QColor(255, 255, 255) : QColor(255, 0, 0));
         QCOMPARE(control("countbox(2)")->palette().color(QPalette::Base), QColor(255, 0, 0));
         QCOMPARE(control("statusbox")->text(), QString());
         QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x00FF,50.0\r\n"));
@@ -691,8 +724,10 @@ private slots:
         QTest::addColumn<int>("beeps");
         QTest::addColumn<QString>("wordAfter");
 
-        const QString noPort = QStringLiteral(
-            "Serial port error: Please select an active serial port before attepmting to comunicate with your peripheral device!");
+        const QString noPort
+            = QStringLiteral("Serial port error: Please select an active serial port before "
+                             "attepmting to comunicate with your peripheral device!");
+        // clang-format off
         QTest::newRow("get limit") << true << 0 << "WRITE" << "40.000" << QByteArray("$0050\r\n") << "" << 0 << "WRITE";
         QTest::newRow("get limit without port") << false << 0 << "" << "40.000" << QByteArray() << noPort << 0 << "";
         QTest::newRow("set limit") << true << 1 << "WRITE" << "40.000" << QByteArray("$005100009C40\r\n") << "" << 0 << "";
@@ -704,6 +739,7 @@ private slots:
         QTest::newRow("limit out of range") << true << 1 << "WRITE" << "2147484.000" << QByteArray()
                                             << "Limit out of range: The test limit 2147484.000 uA cannot be sent: the device holds limits from -2147483.648 to 2147483.647 uA."
                                             << 0 << "";
+        // clang-format on
     }
     void commands()
     {
@@ -731,6 +767,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
         QTest::addColumn<QByteArray>("sent");
+        // clang-format off
         QTest::newRow("Return on Get Limit") << "Command1(0)" << int(Qt::Key_Return) << QByteArray("$0050\r\n");
         QTest::newRow("Enter on Get Limit") << "Command1(0)" << int(Qt::Key_Enter) << QByteArray("$0050\r\n");
         QTest::newRow("Space on Get Limit") << "Command1(0)" << int(Qt::Key_Space) << QByteArray("$0050\r\n");
@@ -738,6 +775,7 @@ private slots:
         QTest::newRow("Enter on Set Limit") << "Command1(1)" << int(Qt::Key_Enter) << QByteArray("$005100009C40\r\n");
         QTest::newRow("Return in the limit box") << "tlimit" << int(Qt::Key_Return) << QByteArray();
         QTest::newRow("Return in the confirmation box") << "oktowrite" << int(Qt::Key_Return) << QByteArray();
+        // clang-format on
     }
     void buttonKeys()
     {
@@ -755,7 +793,7 @@ private slots:
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
-                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QTEST(m_rs232->written, "sent");
         QVERIFY(m_messages.isEmpty());
     }
@@ -820,7 +858,8 @@ private slots:
         choosePort(1);
         m_rs232->closeport();
         emit m_rs232->portlost(QStringLiteral("COM3: device vanished"));
-        QCOMPARE(control("statusbox")->text(), QStringLiteral("Port closed: COM3: device vanished"));
+        QCOMPARE(
+            control("statusbox")->text(), QStringLiteral("Port closed: COM3: device vanished"));
         QCOMPARE(control<QComboBox>("portselect")->currentIndex(), 0);
         QVERIFY(!m_window->ports().portopen());
         m_window->commandClicked(0);
@@ -844,7 +883,8 @@ private slots:
         QCOMPARE(control("countbox(1)")->text(), QStringLiteral("1"));
         QCOMPARE(control("countbox(2)")->text(), QStringLiteral("1"));
         QCOMPARE(m_beeps, 2);
-        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")), QByteArray("0x1A2B,12.3456\r\n0x00FF,40.0006\r\n"));
+        QCOMPARE(readFile(defaultLog() + QStringLiteral(".csv")),
+            QByteArray("0x1A2B,12.3456\r\n0x00FF,40.0006\r\n"));
     }
 };
 

@@ -166,6 +166,7 @@ void TestSelectFile::layout_data()
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<QString>("caption");
 
+    // clang-format off
     QTest::newRow("filename") << "filename" << QRect(45, 45, 2685, 780) << "";
     QTest::newRow("Label1") << "Label1" << QRect(45, 900, 1095, 255) << "Files: ";
     QTest::newRow("filecount") << "filecount" << QRect(495, 855, 945, 285) << "";
@@ -177,6 +178,7 @@ void TestSelectFile::layout_data()
     QTest::newRow("drivelist") << "drivelist" << QRect(2805, 4860, 2445, 315) << "";
     QTest::newRow("okbutton") << "okbutton" << QRect(2820, 5220, 2430, 330) << "OK";
     QTest::newRow("cancelbutton") << "cancelbutton" << QRect(2820, 5640, 2430, 330) << "Cancel";
+    // clang-format on
 }
 
 void TestSelectFile::layout()
@@ -249,6 +251,7 @@ void TestSelectFile::doubleClick_data()
     QTest::addColumn<QString>("filename");
     QTest::addColumn<QString>("filecount");
 
+    // clang-format off
     QTest::newRow("three entries, in list order")
         << "c.txt"
         << "a.txt" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "a.txt\r\nb.txt\r\nc.txt"
@@ -259,6 +262,7 @@ void TestSelectFile::doubleClick_data()
     QTest::newRow("no entry") << ""
                               << "" << Qt::KeyboardModifiers() << ""
                               << "0";
+    // clang-format on
 }
 
 void TestSelectFile::doubleClick()
@@ -292,12 +296,14 @@ void TestSelectFile::afterCollection_data()
     QTest::addColumn<QString>("filename");
     QTest::addColumn<bool>("visible");
 
+    // clang-format off
     QTest::newRow("change of folder") << Gesture::EnterFolder << "" << true;
     QTest::newRow("choice of drive") << Gesture::ChooseDrive << "" << true;
     QTest::newRow("Cancel") << Gesture::Cancel << "" << false;
     QTest::newRow("closed from the title bar") << Gesture::CloseFromTitleBar << "" << false;
     QTest::newRow("Escape") << Gesture::Escape << "" << false;
     QTest::newRow("OK") << Gesture::Ok << "a.txt\r\nb.txt" << false;
+    // clang-format on
 }
 
 void TestSelectFile::afterCollection()
@@ -368,12 +374,14 @@ void TestSelectFile::patternOnActivation_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("files");
 
+    // clang-format off
     QTest::newRow("pattern set by the caller") << "*.csv"
                                                << "*.csv" << QStringList { "b.csv", "d.CSV" };
     QTest::newRow("several patterns") << "*.txt;*.csv"
                                       << "*.txt;*.csv" << QStringList { "a.txt", "b.csv", "d.CSV" };
     QTest::newRow("no pattern set: every file")
         << QString() << "*" << QStringList { "a.txt", "b.csv", "c", "d.CSV" };
+    // clang-format on
 }
 
 void TestSelectFile::patternOnActivation()
@@ -400,6 +408,7 @@ void TestSelectFile::typingFilters_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("files");
 
+    // clang-format off
     QTest::newRow("one extension") << "*.txt" << QStringList { "a.txt", "e.txt" };
     QTest::newRow("two patterns") << "*.txt;*.cfg" << QStringList { "a.txt", "c.cfg", "e.txt" };
     QTest::newRow("blanks around patterns") << " *.cfg ; a* " << QStringList { "a.txt", "c.cfg" };
@@ -407,6 +416,7 @@ void TestSelectFile::typingFilters_data()
     QTest::newRow("no match") << "*.xls" << QStringList {};
     QTest::newRow("empty pattern: every file")
         << "" << QStringList { "a.txt", "b.csv", "c.cfg", "e.txt", "readme" };
+    // clang-format on
 }
 
 void TestSelectFile::typingFilters()
@@ -491,10 +501,12 @@ void TestSelectFile::modalKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("filename");
+    // clang-format off
     QTest::newRow("Return on OK") << "okbutton" << int(Qt::Key_Return) << int(QDialog::Accepted) << "report.csv";
     QTest::newRow("keypad Enter on OK") << "okbutton" << int(Qt::Key_Enter) << int(QDialog::Accepted) << "report.csv";
     QTest::newRow("Space on OK") << "okbutton" << int(Qt::Key_Space) << int(QDialog::Accepted) << "report.csv";
     QTest::newRow("Return on Cancel") << "cancelbutton" << int(Qt::Key_Return) << int(QDialog::Rejected) << "";
+    // clang-format on
 }
 
 // The operator confirms from the keyboard while a caller waits in exec().
@@ -511,8 +523,9 @@ void TestSelectFile::modalKeys()
         // No early return from here: the caller waits in exec() until the window is done.
         if (QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
-                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        if (m_window->isVisible()) // no focus, or the key was ignored: end the wait so the test can fail
+                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (m_window->isVisible()) // no focus, or the key was ignored: end the wait so the test can
+                                   // fail
             m_window->done(-1);
     });
     QTEST(m_window->exec(), "result");
@@ -526,6 +539,7 @@ void TestSelectFile::enterKey_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<QString>("filename");
 
+    // clang-format off
     QTest::newRow("in the pattern box: nothing") << "filemask"
                                                  << "" << true << "a.txt";
     QTest::newRow("in the directory list: enters the folder") << "dirlist"
@@ -534,6 +548,7 @@ void TestSelectFile::enterKey_data()
                                   << "" << false << "a.txt";
     QTest::newRow("on Cancel: nothing chosen") << "cancelbutton"
                                                << "" << false << "";
+    // clang-format on
 }
 
 void TestSelectFile::enterKey()
@@ -563,9 +578,11 @@ void TestSelectFile::unreadable_data()
 {
     QTest::addColumn<Obstacle>("obstacle");
 
+    // clang-format off
     QTest::newRow("folder vanished after listing") << Obstacle::FolderVanished;
     QTest::newRow("folder without permission") << Obstacle::FolderLocked;
     QTest::newRow("drive that cannot be read") << Obstacle::DriveVanished;
+    // clang-format on
 }
 
 void TestSelectFile::unreadable()

@@ -55,7 +55,10 @@ class TestValueBoxes : public QObject
         return QStringLiteral("%1..%2 of %3").arg(first).arg(last).arg(box->text().size());
     }
 
-    static QString whole(QLineEdit *box) { return QStringLiteral("0..%1 of %1").arg(box->text().size()); }
+    static QString whole(QLineEdit *box)
+    {
+        return QStringLiteral("0..%1 of %1").arg(box->text().size());
+    }
 
 private slots:
     void initTestCase()
@@ -78,12 +81,14 @@ private slots:
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("lowest limit from the device") << "!xx5080000000\r" << "tlimit" << "-2147483.648";
         QTest::newRow("highest limit from the device") << "!xx507FFFFFFF\r" << "tlimit" << "2147483.647";
         QTest::newRow("negative current") << "!xx10,FFFFFFFF,-123456.7891\r" << "adc(0)" << "-123456.789";
         QTest::newRow("long reading") << "!xx10,FFFFFFFF,-123456.7891\r" << "adc(1)" << "0xFFFFFFFF";
         QTest::newRow("large current") << "!xx10,0001,2147483.6474\r" << "adc(0)" << "2147483.647";
         QTest::newRow("short current after a long one") << "!xx10,0001,1.5\r" << "adc(0)" << "1.500";
+        // clang-format on
     }
     void longestValues()
     {

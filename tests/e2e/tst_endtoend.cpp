@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 #include "devsim.h"
 #include "link/serialportcontroller.h"
-#include "util/messages.h"
 #include "testfiles.h"
+#include "util/messages.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -13,8 +13,8 @@
 #include <QTest>
 
 using uac::MainWindow;
-using uac::test::readFile;
 using uac::test::DevSim;
+using uac::test::readFile;
 
 // The program's receive and command paths against the simulated device on a real
 // pseudo-terminal.
@@ -31,7 +31,10 @@ class TestEndToEnd : public QObject
     QString logPath() const { return m_dir->filePath(QStringLiteral("log.csv")); }
     QString frameLog() const { return m_dir->filePath(QStringLiteral("frames.txt")); }
 
-    QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    QLineEdit *box(const char *name)
+    {
+        return m_window->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
 
     // What the program must have logged: the simulator's record with CR LF line ends.
     QByteArray expectedLog() const
@@ -47,8 +50,8 @@ class TestEndToEnd : public QObject
         QVERIFY2(m_sim->start(QStringList { QStringLiteral("--rate"), QStringLiteral("0"),
                                   QStringLiteral("--seed"), QStringLiteral("7"),
                                   QStringLiteral("--frame-log"), frameLog() }
-                              + simArgs),
-                 qPrintable(m_sim->errorString()));
+                     + simArgs),
+            qPrintable(m_sim->errorString()));
         uac::test::usePortFolder(m_sim->portFolder());
         m_window = std::make_unique<MainWindow>(std::make_unique<uac::SerialPortController>());
         m_window->setSettingsFolder(m_dir->path());
@@ -165,7 +168,8 @@ private slots:
         QSignalSpy lost(&m_window->rs232(), &uac::PortController::portlost);
         m_sim->command(QStringLiteral("hangup"));
         QTRY_COMPARE(lost.size(), 1);
-        QCOMPARE(box("statusbox")->text(), QStringLiteral("Port closed: COM1: the device is gone (read error)"));
+        QCOMPARE(box("statusbox")->text(),
+            QStringLiteral("Port closed: COM1: the device is gone (read error)"));
         QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("portselect"))->currentIndex(), 0);
         QVERIFY(!m_window->ports().portopen());
         QCOMPARE(m_window->rs232().portstatus(), 0);

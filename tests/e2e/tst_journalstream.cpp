@@ -1,12 +1,12 @@
 // The journal against the simulated device: every frame the program logs is in the journal,
 // row for row, and a program killed mid-stream leaves a sound journal that holds nothing the
 // log does not.
-#include "journalrows.h"
 #include "app/mainwindow.h"
 #include "devsim.h"
 #include "journal/journaloptions.h"
 #include "journal/journalreader.h"
 #include "journal/sqlitedb.h"
+#include "journalrows.h"
 #include "link/serialportcontroller.h"
 #include "testfiles.h"
 #include "util/messages.h"

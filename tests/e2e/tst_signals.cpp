@@ -62,7 +62,8 @@ public:
     // The log line of the frame that follows `n` frames.
     static QByteArray logLine(uint n)
     {
-        return "0x" + QByteArray::number(n % framesInACycle, 16).rightJustified(8, '0') + ",1.000\r";
+        return "0x" + QByteArray::number(n % framesInACycle, 16).rightJustified(8, '0')
+            + ",1.000\r";
     }
     static constexpr uint framesInACycle = 100000;
 
@@ -79,7 +80,8 @@ private:
             pollfd out { m_master, POLLOUT, 0 };
             if (::poll(&out, 1, 100) <= 0)
                 continue;
-            const ssize_t n = ::write(m_master, frames.constData() + at, size_t(frames.size() - at));
+            const ssize_t n
+                = ::write(m_master, frames.constData() + at, size_t(frames.size() - at));
             if (n > 0)
                 at = (at + n) % frames.size();
         }
@@ -142,8 +144,8 @@ class TestSignals : public QObject
         if (first.isEmpty() || m_sim->command(QStringLiteral("wait-drained")) != u"drained")
             return {};
         // A frame sent just before the first line showed may still be on its way.
-        const bool caughtUp = QTest::qWaitFor(
-            [&] { return readFile(logFile) == framesSince(first); }, 10000);
+        const bool caughtUp
+            = QTest::qWaitFor([&] { return readFile(logFile) == framesSince(first); }, 10000);
         return caughtUp ? first : QByteArray();
     }
 
@@ -178,9 +180,11 @@ private slots:
     void endedDuringABurst_data()
     {
         QTest::addColumn<int>("signalNumber");
+        // clang-format off
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        // clang-format on
     }
     void endedDuringABurst()
     {

@@ -80,6 +80,7 @@ private slots:
     {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QByteArray>("stored");
+        // clang-format off
         QTest::newRow("the epoch") << qint64(0) << QByteArray("1970-01-01T00:00:00.000Z");
         QTest::newRow("a leap day's last millisecond")
             << qint64(1709251199999) << QByteArray("2024-02-29T23:59:59.999Z");
@@ -87,6 +88,7 @@ private slots:
             << qint64(951825600000) << QByteArray("2000-02-29T12:00:00.000Z");
         QTest::newRow("just before the epoch")
             << qint64(-1) << QByteArray("1969-12-31T23:59:59.999Z");
+        // clang-format on
     }
     void timesAreUtcWithMilliseconds()
     {
@@ -108,6 +110,7 @@ private slots:
         const auto said = [](EventKind kind, const QString &text) {
             return RunEvent { kind, text, 0, 1000, 0.0 };
         };
+        // clang-format off
         QTest::newRow("limit entered")
             << limit(EventKind::LimitEntered, 30.0) << QStringLiteral("limit entered")
             << QStringLiteral("30.000");
@@ -119,13 +122,16 @@ private slots:
         QTest::newRow("echo") << said(EventKind::LimitEcho, QStringLiteral("echo 30.001"))
                               << QStringLiteral("limit echo") << QStringLiteral("echo 30.001");
         QTest::newRow("refused") << said(
+            // clang-format on
             EventKind::Refused, QStringLiteral("Set Limit not sent"))
                                  << QStringLiteral("refused")
                                  << QStringLiteral("Set Limit not sent");
+        // clang-format off
         QTest::newRow("port opened") << said(EventKind::PortOpened, QStringLiteral("COM1"))
                                      << QStringLiteral("port opened") << QStringLiteral("COM1");
         QTest::newRow("status") << said(EventKind::Status, QStringLiteral("Limit sent ok"))
                                 << QStringLiteral("status") << QStringLiteral("Limit sent ok");
+        // clang-format on
     }
 
     void eventsKeepTheirKindAndValue()
@@ -215,8 +221,10 @@ private slots:
     void damagedFileIsKeptAside_data()
     {
         QTest::addColumn<bool>("wasJournal");
+        // clang-format off
         QTest::newRow("text instead of a database") << false;
         QTest::newRow("a journal with a damaged page") << true;
+        // clang-format on
     }
     void damagedFileIsKeptAside()
     {
@@ -269,8 +277,10 @@ private slots:
         QTest::addColumn<int>("firstAgeDays");
         QTest::addColumn<int>("secondAgeDays");
         QTest::addColumn<bool>("capByHalf");
+        // clang-format off
         QTest::newRow("runs older than the days kept") << 200 << 100 << false;
         QTest::newRow("beyond the size cap") << 2 << 1 << true;
+        // clang-format on
     }
     void pruningTakesOldestRunsFirstAndKeepsSummaries()
     {

@@ -19,6 +19,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("number");
+        // clang-format off
         QTest::newRow("first") << "COM1" << 1;
         QTest::newRow("last") << "COM99" << 99;
         QTest::newRow("zero") << "COM0" << 0;
@@ -27,6 +28,7 @@ private slots:
         QTest::newRow("lower case") << "com1" << 0;
         QTest::newRow("no number") << "COM" << 0;
         QTest::newRow("path") << "/dev/ttyS0" << 0;
+        // clang-format on
     }
     void comPortNumber()
     {
@@ -41,7 +43,8 @@ private slots:
         QVERIFY(device.open(QIODevice::WriteOnly));
         device.close();
         QVERIFY(QFile::link(device.fileName(), dir.filePath(QStringLiteral("COM5"))));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("COM6"))));
+        QVERIFY(QFile::link(
+            dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("COM6"))));
 
         qputenv("UACURRENT_PORTS", QFile::encodeName(dir.path()));
         QCOMPARE(uac::portDevice(QStringLiteral("COM5")), dir.filePath(QStringLiteral("COM5")));
@@ -57,12 +60,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("device");
+        // clang-format off
         QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
         QTest::newRow("COM32") << "COM32" << "/dev/ttyS31";
         QTest::newRow("COM33") << "COM33" << "/dev/ttyUSB0";
         QTest::newRow("COM65") << "COM65" << "/dev/ttyACM0";
         QTest::newRow("COM96") << "COM96" << "/dev/ttyACM31";
         QTest::newRow("COM97") << "COM97" << "";
+        // clang-format on
     }
     void builtInTable()
     {
@@ -93,6 +98,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("baud");
+        // clang-format off
         QTest::newRow("operator's choice") << "115200,n,8,1" << true << 115200;
         QTest::newRow("scan") << "9600,n,8,1" << true << 9600;
         QTest::newRow("upper-case parity") << "9600,E,7,2" << true << 9600;
@@ -101,6 +107,7 @@ private slots:
         QTest::newRow("bad baud") << "fast,n,8,1" << false << 0;
         QTest::newRow("bad data bits") << "9600,n,9,1" << false << 0;
         QTest::newRow("bad stop bits") << "9600,n,8,3" << false << 0;
+        // clang-format on
     }
     void settings()
     {
@@ -120,6 +127,7 @@ private slots:
     {
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QByteArray>("command");
+        // clang-format off
         QTest::newRow("default limit") << "40.000" << QByteArray("$005100009C40\r\n");
         QTest::newRow("product just below a whole number") << "1.001" << QByteArray("$0051000003E9\r\n");
         QTest::newRow("hundred") << "100.000" << QByteArray("$0051000186A0\r\n");
@@ -128,6 +136,7 @@ private slots:
         QTest::newRow("negative") << "-1" << QByteArray("$0051FFFFFC18\r\n");
         QTest::newRow("largest") << "2147483.647" << QByteArray("$00517FFFFFFF\r\n");
         QTest::newRow("too large") << "2147483.648" << QByteArray();
+        // clang-format on
     }
     void limitCommands()
     {

@@ -90,9 +90,10 @@ private slots:
         ports.getportlist();
         QCOMPARE(view.entries, (QStringList { QStringLiteral("Select"), QStringLiteral("COM1") }));
         QCOMPARE(view.reports,
-            QStringList { QStringLiteral("Not listed: COM2 (/dev/fake/COM2): no permission; add the user to the "
-                                         "group dialout, then log in again; COM5 (/dev/fake/COM5): in use by "
-                                         "another program") });
+            QStringList { QStringLiteral(
+                "Not listed: COM2 (/dev/fake/COM2): no permission; add the user to the "
+                "group dialout, then log in again; COM5 (/dev/fake/COM5): in use by "
+                "another program") });
         QVERIFY(m_messages.isEmpty());
 
         rs232.refused.clear();
@@ -106,6 +107,7 @@ private slots:
         QTest::addColumn<QStringList>("unreadable");
         QTest::addColumn<QStringList>("listed");
 
+        // clang-format off
         QTest::newRow("no port opens") << QStringList() << QStringList() << QStringList { "Select" };
         QTest::newRow("ports listed in number order") << QStringList { "COM10", "COM3" } << QStringList()
                                                       << QStringList { "Select", "COM3", "COM10" };
@@ -113,6 +115,7 @@ private slots:
                                              << QStringList { "Select", "COM1", "COM99" };
         QTest::newRow("status unreadable after open is listed") << QStringList { "COM7" } << QStringList { "COM7" }
                                                                << QStringList { "Select", "COM7" };
+        // clang-format on
     }
 
     void scan()

@@ -29,7 +29,8 @@ struct OpenPort
             return false;
         uac::test::usePortFolder(sim.portFolder());
         rs232.openport(QStringLiteral("COM1"), QStringLiteral("115200,n,8,1"));
-        QObject::connect(&rs232, &uac::PortController::dataarrived, &rs232, [this] { text += rs232.inputtext(); });
+        QObject::connect(&rs232, &uac::PortController::dataarrived, &rs232,
+            [this] { text += rs232.inputtext(); });
         return rs232.portstatus() == 1;
     }
 };
@@ -49,6 +50,7 @@ private slots:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("line");
+        // clang-format off
         QTest::newRow("operator's choice")
             << "115200,n,8,1"
             << "line baud 115200 data 8 parity none stop 1 flow none";
@@ -56,13 +58,15 @@ private slots:
                               << "line baud 9600 data 8 parity none stop 1 flow none";
         QTest::newRow("two stop bits") << "19200,n,8,2"
                                        << "line baud 19200 data 8 parity none stop 2 flow none";
+        // clang-format on
     }
     void opensAtTheChosenSettings()
     {
         QFETCH(QString, settings);
         DevSim sim;
-        QVERIFY2(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }, QStringLiteral("COM4")),
-                 qPrintable(sim.errorString()));
+        QVERIFY2(
+            sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }, QStringLiteral("COM4")),
+            qPrintable(sim.errorString()));
         uac::test::usePortFolder(sim.portFolder());
         SerialPortController rs232;
         rs232.openport(QStringLiteral("COM4"), settings);
@@ -81,9 +85,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("absent port") << "COM9" << "115200,n,8,1" << "COM9: no such port";
         QTest::newRow("not a COM name") << "ttyS0" << "115200,n,8,1" << "ttyS0: no such port";
         QTest::newRow("malformed settings") << "COM4" << "115200" << "Invalid port settings";
+        // clang-format on
     }
     void openFailures()
     {
@@ -91,7 +97,8 @@ private slots:
         QFETCH(QString, settings);
         QFETCH(QString, reason);
         DevSim sim;
-        QVERIFY(sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }, QStringLiteral("COM4")));
+        QVERIFY(
+            sim.start({ QStringLiteral("--rate"), QStringLiteral("0") }, QStringLiteral("COM4")));
         uac::test::usePortFolder(sim.portFolder());
         SerialPortController rs232;
         try {
@@ -126,7 +133,8 @@ private slots:
         const QByteArray device("/dev/ttyS0");
         if (::geteuid() == 0)
             QSKIP("root may open every device");
-        if (::access(device.constData(), F_OK) != 0 || ::access(device.constData(), R_OK | W_OK) == 0)
+        if (::access(device.constData(), F_OK) != 0
+            || ::access(device.constData(), R_OK | W_OK) == 0)
             QSKIP("needs a /dev/ttyS0 this user may not open");
         QTemporaryDir ports;
         QVERIFY(QFile::link(QString::fromLatin1(device), ports.filePath(QStringLiteral("COM2"))));
@@ -137,7 +145,9 @@ private slots:
             QFAIL("opened");
         } catch (const uac::PortOpenError &error) {
             QCOMPARE(error.cause(), uac::PortOpenError::Cause::NoPermission);
-            struct stat info {};
+            struct stat info
+            {
+            };
             QCOMPARE(::stat(device.constData(), &info), 0);
             QCOMPARE(error.owner().group, QString::fromLocal8Bit(::getgrgid(info.st_gid)->gr_name));
             QCOMPARE(error.owner().mode, uint(info.st_mode & 07777));
@@ -151,7 +161,8 @@ private slots:
         QSignalSpy arrived(&port.rs232, &uac::PortController::dataarrived);
 
         port.rs232.writetext(QString::fromLatin1("$0050\r\n\xff\x01"));
-        QTRY_COMPARE(port.sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xFF\\x01"));
+        QTRY_COMPARE(
+            port.sim.command(QStringLiteral("rx")), QStringLiteral("rx $0050\\r\\n\\xFF\\x01"));
         QTRY_COMPARE(port.text, QStringLiteral("!015000009C40\r"));
 
         port.text.clear();
@@ -178,7 +189,8 @@ private slots:
         QTRY_VERIFY(!port.text.isEmpty());
         port.sim.command(QStringLiteral("hangup"));
         QTRY_COMPARE(lost.size(), 1);
-        QCOMPARE(lost.at(0).at(0).toString(), QStringLiteral("COM1: the device is gone (read error)"));
+        QCOMPARE(
+            lost.at(0).at(0).toString(), QStringLiteral("COM1: the device is gone (read error)"));
         QCOMPARE(port.rs232.portstatus(), 0);
         // Nothing keeps firing once the port is closed.
         QTest::qWait(200);

@@ -1,5 +1,5 @@
-#include "responses/datalog.h"
 #include "../support/testfiles.h"
+#include "responses/datalog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,7 +52,11 @@ private slots:
     void backlogDrainsAsRoomAllows()
     {
         const QString log = path("backlog.csv");
-        const auto line = [](int n) { return QStringLiteral("0x%1,39.%2").arg(n, 4, 16, QChar(u'0')).arg(n, 3, 10, QChar(u'0')); };
+        const auto line = [](int n) {
+            return QStringLiteral("0x%1,39.%2")
+                .arg(n, 4, 16, QChar(u'0'))
+                .arg(n, 3, 10, QChar(u'0'));
+        };
         const qsizetype lineBytes = line(0).size() + 2;
         QByteArray expected;
         for (int n = 0; n < 13; ++n)
@@ -91,7 +95,8 @@ private slots:
         DataLog data;
         QVERIFY(!data.append(log, QStringLiteral("0xA000,1.000")));
         const QString failure = data.errorString();
-        QVERIFY2(failure.endsWith(QStringLiteral("another program holds the file's lock")), qPrintable(failure));
+        QVERIFY2(failure.endsWith(QStringLiteral("another program holds the file's lock")),
+            qPrintable(failure));
         QCOMPARE(readFile(log), QByteArray("0xB000,2.000\r\n"));
         QCOMPARE(data.waitingCount(), 1);
 
@@ -107,9 +112,11 @@ private slots:
         QTest::addColumn<bool>("openToAll");
         QTest::addColumn<bool>("linkOfAnotherUser");
         QTest::addColumn<bool>("followed");
+        // clang-format off
         QTest::newRow("another user's link in a folder open to all") << true << true << false;
         QTest::newRow("root's own link in a folder open to all") << true << false << true;
         QTest::newRow("another user's link in root's folder") << false << true << true;
+        // clang-format on
     }
     void linksInFoldersOpenToAll()
     {
@@ -138,7 +145,8 @@ private slots:
         if (followed) {
             QCOMPARE(readFile(victim), QByteArray("0x0001,1.0\r\n"));
         } else {
-            QVERIFY2(failure.contains(QStringLiteral("a link of another user")), qPrintable(failure));
+            QVERIFY2(
+                failure.contains(QStringLiteral("a link of another user")), qPrintable(failure));
             QCOMPARE(readFile(victim), QByteArray());
             QCOMPARE(data.waitingCount(), 1);
         }
@@ -149,6 +157,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("folder") << "folder"
                                 << "a folder, not a file";
         QTest::newRow("FIFO without a reader") << "fifo"
@@ -157,6 +166,7 @@ private slots:
                                             << "a pipe (FIFO), not a regular file";
         QTest::newRow("device") << "device"
                                 << "a device, not a regular file";
+        // clang-format on
     }
     void onlyRegularFiles()
     {
@@ -207,6 +217,7 @@ private slots:
         QTest::addColumn<QStringList>("folders"); // in the test's folder
         QTest::addColumn<int>("diskRoom"); // bytes a file may take; -1: no limit
         QTest::addColumn<int>("taker"); // the folder that gets the file; -1: none
+        // clang-format off
         QTest::newRow("first folder") << QStringList { "a", "b" } << -1 << 0;
         QTest::newRow("next folder when the first is missing")
             << QStringList { "gone", "b" } << -1 << 1;
@@ -214,6 +225,7 @@ private slots:
             << QStringList { "plain", "b" } << -1 << 1;
         QTest::newRow("no folder takes it") << QStringList { "gone", "plain" } << -1 << -1;
         QTest::newRow("full disk leaves no part of a file") << QStringList { "a", "b" } << 10 << -1;
+        // clang-format on
     }
     void rescueInTheFirstFolderThatTakesIt()
     {

@@ -1,18 +1,18 @@
 #include "../fakes/fakeresponseview.h"
+#include "../support/testfiles.h"
 #include "responses/datalog.h"
 #include "responses/receivepath.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
-#include "../support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using uac::DataLog;
-using uac::test::readFile;
 using uac::ReceivePath;
 using uac::test::FakeResponseView;
+using uac::test::readFile;
 
 class TestReceivePath : public QObject
 {
@@ -38,6 +38,7 @@ private slots:
         QTest::addColumn<int>("beeps");
         QTest::addColumn<QString>("limitAfter");
 
+        // clang-format off
         QTest::newRow("reset without echo") << "!xx00\r" << false << "40.000" << "Controller reset" << false << 1 << "40.000";
         QTest::newRow("reset after echo") << "!xx00\r" << true << "40.000" << "Limit sent ok" << true << 0 << "40.000";
         QTest::newRow("echo matches") << "!xx5100009C40ok\r" << false << "40.000" << "" << true << 0 << "40.000";
@@ -50,8 +51,10 @@ private slots:
         QTest::newRow("limit read") << "!xx50000186A0\r" << true << "40.000" << "Test limit read from device" << false << 0 << "100.000";
         QTest::newRow("negative limit read") << "!xx50FFFFFC18\r" << false << "40.000" << "Test limit read from device" << false << 0 << "-1.000";
         QTest::newRow("zero limit read is shown as is") << "!xx5000000000\r" << false << "40.000" << "Test limit read from device" << false << 0 << "0.000";
+        // clang-format on
         // A limit report is the code and eight hexadecimal digits, nothing else: a damaged one
         // must never become the limit that judges the parts.
+        // clang-format off
         QTest::newRow("limit report holding a measurement's fields") << "!0150,1A2B,39.871\r" << true << "40.000" << "Unreadable limit report: 0150,1A2B,39.871" << false << 0 << "40.000";
         QTest::newRow("limit report without digits") << "!0150\r" << false << "40.000" << "Unreadable limit report: 0150" << false << 0 << "40.000";
         QTest::newRow("limit report with seven digits") << "!xx500186A00\r" << false << "40.000" << "Unreadable limit report: xx500186A00" << false << 0 << "40.000";
@@ -63,6 +66,7 @@ private slots:
         QTest::newRow("measurement clears limitack") << "!xx10,0001,1.0\r" << true << "40.000" << "" << false << 0 << "40.000";
         QTest::newRow("empty frame changes nothing") << "!\r" << true << "40.000" << "before" << true << 0 << "40.000";
         QTest::newRow("no complete frame changes nothing") << "!xx00" << true << "40.000" << "before" << true << 0 << "40.000";
+        // clang-format on
     }
 
     void responses()
@@ -108,7 +112,8 @@ private slots:
     void oneFramePerEvent()
     {
         FakeResponseView view;
-        view.path = QDir::temp().filePath(QStringLiteral("uac-one-frame-%1").arg(QCoreApplication::applicationPid()));
+        view.path = QDir::temp().filePath(
+            QStringLiteral("uac-one-frame-%1").arg(QCoreApplication::applicationPid()));
         DataLog log;
         ReceivePath path(view, log, [] {});
         path.dataarrived(QStringLiteral("!xx10,0001,1.0\r!xx10,0002,2.0\r"));
@@ -141,8 +146,10 @@ private slots:
         QTest::addColumn<QString>("nested");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("beeps");
+        // clang-format off
         QTest::newRow("echo arrives inside the yield") << "!xx5100009C40ok\r" << "Limit sent ok" << 0;
         QTest::newRow("measurement arrives inside the yield") << "!xx10,0001,1.0\r" << "Controller reset" << 1;
+        // clang-format on
     }
 
     void nestedFramesDuringResetYield()
@@ -156,7 +163,8 @@ private slots:
         int yields = 0;
         ReceivePath path(view, log, [&] {
             if (yields++ == 0) {
-                // The reset frame has left the buffer before the yield: only the nested one is there.
+                // The reset frame has left the buffer before the yield: only the nested one is
+                // there.
                 QCOMPARE(receive->rxbuffer(), QString());
                 receive->dataarrived(nested);
             }
@@ -181,6 +189,7 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("status");
 
+        // clang-format off
         QTest::newRow("pass") << "xx10,1A2B,12.3456" << "40.000" << "12.346" << "0x1A2B" << "green" << "1" << "0" << QByteArray("0x1A2B,12.3456\r\n") << "";
         QTest::newRow("equal to the limit after rounding passes") << "xx10,00FF,40.0004" << "40.000" << "40.000" << "0x00FF" << "green" << "1" << "0" << QByteArray("0x00FF,40.0004\r\n") << "";
         QTest::newRow("above the limit after rounding fails") << "xx10,00FF,40.0006" << "40.000" << "40.001" << "0x00FF" << "red" << "0" << "1" << QByteArray("0x00FF,40.0006\r\n") << "";
@@ -190,12 +199,15 @@ private slots:
         QTest::newRow("fourth field ignored") << "xx10,12AB,1.5,77" << "40.000" << "1.500" << "0x12AB" << "green" << "1" << "0" << QByteArray("0x12AB,1.5\r\n") << "";
         QTest::newRow("limit typed half way") << "xx10,0001,5" << "4." << "5.000" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001,5\r\n") << "";
         QTest::newRow("bytes logged as received") << QString::fromLatin1("xx10,\xE9\xFF,7.25") << "40.000" << "7.250" << QString::fromLatin1("0x\xE9\xFF") << "green" << "1" << "0" << QByteArray("0x\xE9\xFF,7.25\r\n") << "";
+        // clang-format on
         // Whole decimal numbers in every form the device may send.
+        // clang-format off
         QTest::newRow("leading blanks") << "xx10,0001,  12.5" << "40.000" << "12.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,  12.5\r\n") << "";
         QTest::newRow("plus sign") << "xx10,0001,+1.25" << "40.000" << "1.250" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,+1.25\r\n") << "";
         QTest::newRow("point first") << "xx10,0001,.5" << "40.000" << "0.500" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,.5\r\n") << "";
         QTest::newRow("point last") << "xx10,0001,7." << "40.000" << "7.000" << "0x0001" << "green" << "1" << "0" << QByteArray("0x0001,7.\r\n") << "";
         QTest::newRow("current beyond any number fails") << "xx10,0001," + QString(400, u'9') << "40.000" << "" << "0x0001" << "red" << "0" << "1" << QByteArray("0x0001," + QByteArray(400, '9') + "\r\n") << "";
+        // clang-format on
     }
 
     void measurements()
@@ -235,6 +247,7 @@ private slots:
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QByteArray>("line");
 
+        // clang-format off
         QTest::newRow("empty current") << QStringLiteral("xx10,0AB0,") << "0x0AB0" << QByteArray("0x0AB0,\r\n");
         QTest::newRow("letters") << QStringLiteral("xx10,0AB0,abc") << "0x0AB0" << QByteArray("0x0AB0,abc\r\n");
         QTest::newRow("sign alone") << QStringLiteral("xx10,0AB0,-") << "0x0AB0" << QByteArray("0x0AB0,-\r\n");
@@ -249,6 +262,7 @@ private slots:
         QTest::newRow("DEL in the reading") << QStringLiteral("xx10,00\x7f" "1,2.5") << "0x00?1" << QByteArray("0x00?1,2.5\r\n");
         QTest::newRow("tab before the current") << QStringLiteral("xx10,0001,\t3") << "0x0001" << QByteArray("0x0001,?3\r\n");
         QTest::newRow("other control character") << QStringLiteral("xx10,0AB0,5.\x01") << "0x0AB0" << QByteArray("0x0AB0,5.?\r\n");
+        // clang-format on
     }
 
     void unreadableMeasurements()
@@ -262,12 +276,15 @@ private slots:
         ReceivePath path(view, log, [] {});
         path.dataarrived(QStringLiteral("!") + body + QStringLiteral("\r"));
 
-        QCOMPARE(view.counts, (std::array<QString, 3> { QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1") }));
+        QCOMPARE(view.counts,
+            (std::array<QString, 3> {
+                QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("1") }));
         QCOMPARE(view.adc[0], QStringLiteral("---"));
         QTEST(view.adc[1], "reading");
         QCOMPARE(view.colour, QStringLiteral("red"));
         QTEST(readFile(view.path + QStringLiteral(".csv")), "line");
-        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: ") + body.left(4)), qPrintable(view.status));
+        QVERIFY2(view.status.startsWith(QStringLiteral("Unreadable measurement: ") + body.left(4)),
+            qPrintable(view.status));
         for (const QChar c : view.status)
             QVERIFY2(c.isPrint(), qPrintable(view.status));
     }
@@ -297,14 +314,18 @@ private slots:
         path.dataarrived(QString());
         QCOMPARE(view.counts[0], QStringLiteral("2"));
         QCOMPARE(view.counts[1], QStringLiteral("2"));
-        QVERIFY2(view.status.startsWith(QStringLiteral("Log not written (2 waiting): ")), qPrintable(view.status));
+        QVERIFY2(view.status.startsWith(QStringLiteral("Log not written (2 waiting): ")),
+            qPrintable(view.status));
         QVERIFY(view.status.contains(QStringLiteral("later/log.csv")));
         QCOMPARE(log.waitingCount(), 2);
 
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("later")));
         path.dataarrived(QStringLiteral("!xx10,0003,3.0\r"));
-        QCOMPARE(view.status, QStringLiteral("Log written again: 2 waiting lines saved to ") + view.path + QStringLiteral(".csv"));
-        QCOMPARE(readFile(view.path + QStringLiteral(".csv")), QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QCOMPARE(view.status,
+            QStringLiteral("Log written again: 2 waiting lines saved to ") + view.path
+                + QStringLiteral(".csv"));
+        QCOMPARE(readFile(view.path + QStringLiteral(".csv")),
+            QByteArray("0x0001,1.0\r\n0x0002,2.0\r\n0x0003,3.0\r\n"));
         QVERIFY(log.waitingCount() == 0);
     }
 

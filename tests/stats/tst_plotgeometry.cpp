@@ -12,7 +12,8 @@ using uac::StripGeometry;
 namespace {
 
 // Text as a font of fixed advance measures it: 7 pixels a character, 14 a line.
-const uac::TextMeasure measure { 14.0, [](const QString &text) { return 7.0 * double(text.size()); } };
+const uac::TextMeasure measure { 14.0,
+    [](const QString &text) { return 7.0 * double(text.size()); } };
 const QSizeF chartSize(640, 300);
 
 StripData points(double low, double high, std::vector<uac::LimitStep> limits)
@@ -52,12 +53,14 @@ private slots:
         QTest::addColumn<double>("limit");
         QTest::addColumn<bool>("onScale");
         QTest::addColumn<int>("edge");
+        // clang-format off
         QTest::newRow("among the points") << 38.0 << 42.0 << 40.0 << true << int(Qt::TopEdge);
         QTest::newRow("far above the points")
             << 30.0 << 31.0 << 9999999.0 << false << int(Qt::TopEdge);
         QTest::newRow("below the points") << 30.0 << 31.0 << -5.0 << false << int(Qt::BottomEdge);
         QTest::newRow("beyond the points and their margin")
             << 39.5 << 39.6 << 40.0 << false << int(Qt::TopEdge);
+        // clang-format on
     }
 
     // The Y axis spans the points with a margin; a limit beyond it is an arrow at the edge it
@@ -136,9 +139,11 @@ private slots:
     {
         QTest::addColumn<double>("limit");
         QTest::addColumn<bool>("onScale");
+        // clang-format off
         QTest::newRow("limit among the bars") << 45.0 << true;
         QTest::newRow("limit far above the bars") << 9999999.0 << false;
         QTest::newRow("limit below the bars") << -3.0 << false;
+        // clang-format on
     }
 
     // Labels never lie on bars or on each other: the limit's value in the header, the two

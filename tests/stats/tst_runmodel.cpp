@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
+using uac::EventKind;
 using uac::MeasurementRecord;
 using uac::MeasurementStream;
 using uac::ResponseView;
-using uac::EventKind;
 using uac::RunEventEntry;
 using uac::RunModel;
 
@@ -168,10 +168,12 @@ private slots:
         QList<double> spread; // a thousand values from 39.5 to 40.5, in no order
         for (int i = 0; i < 1000; ++i)
             spread << 40.0 + 0.001 * ((i * 7919) % 1001 - 500);
+        // clang-format off
         QTest::newRow("a thousand values and one of 1e6")
             << (spread + QList<double> { 1e6 }) << 39.49 << 40.51 << false << true;
         QTest::newRow("a thousand values and one of -1e6")
             << (QList<double> { -1e6 } + spread) << 39.49 << 40.51 << true << false;
+        // clang-format on
         // Sums of twelve even spreads: a bell with sigma 0.1 whose far tails reach well beyond
         // its middle 99 %.
         QList<double> bell;
@@ -184,12 +186,14 @@ private slots:
             }
             bell << 40.0 + 0.1 * (sum - 6.0);
         }
+        // clang-format off
         QTest::newRow("a bell: its far tails beside it") << bell << 39.7 << 40.3 << true << true;
         QTest::newRow("four values, one of them wild")
             << QList<double> { 10.0, 10.5, 11.0, 1e6 } << 9.9 << 11.1 << false << true;
         QTest::newRow("two values far apart are both the bulk")
             << QList<double> { 10.0, 1e6 } << 0.0 << 1.1e6 << false << false;
         QTest::newRow("one value") << QList<double> { 12.5 } << 12.5 << 12.6 << false << false;
+        // clang-format on
     }
 
     // One wild value no longer widens the bars of the whole run: it is counted in a bar beside
@@ -269,10 +273,12 @@ private slots:
     {
         QTest::addColumn<QList<Happening>>("happenings");
         QTest::addColumn<QStringList>("listed"); // newest first, "×n" for repeats
+        // clang-format off
         QTest::newRow("the same status twice in a row")
             << QList<Happening> { status("Port COM2 busy"), status("Port COM2 busy") }
             << QStringList { "Port COM2 busy ×2" };
         QTest::newRow("the same status with another between") << QList<Happening> {
+            // clang-format on
             status("Port COM2 busy"), status("Limit sent ok"), status("Port COM2 busy")
         } << QStringList { "Port COM2 busy", "Limit sent ok", "Port COM2 busy" };
         QTest::newRow("two ports opened") << QList<Happening> { { EventKind::PortOpened, "COM1" },
@@ -281,12 +287,16 @@ private slots:
         QTest::newRow("one port opened twice in a row") << QList<Happening> {
             { EventKind::PortOpened, "COM1" }, { EventKind::PortOpened, "COM1" }
         } << QStringList { "Port COM1 opened ×2" };
+        // clang-format off
         QTest::newRow("limit changes that differ in their values")
             << QList<Happening> { limit(40.0), limit(30.0), limit(35.5) }
             << QStringList { "Limit changed from 30.000 to 35.500 µA (entered)",
+                   // clang-format on
                    "Limit changed from 40.000 to 30.000 µA (entered)" };
+        // clang-format off
         QTest::newRow("waiting lines that differ in their count")
             << QList<Happening> { status("Log not written (1 waiting): /x: full"),
+                   // clang-format on
                    status("Log not written (2 waiting): /x: full") }
             << QStringList { "Log not written (2 waiting): /x: full",
                    "Log not written (1 waiting): /x: full" };
@@ -348,6 +358,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("limit");
         QTest::addColumn<QString>("event"); // empty: none
+        // clang-format off
         QTest::newRow("entered") << int(EventKind::LimitEntered) << 30.0
                                  << "Limit changed from 40.000 to 30.000 µA (entered)";
         QTest::newRow("read from the device")
@@ -357,6 +368,7 @@ private slots:
             << int(EventKind::LimitSent) << 9999999.0
             << "Limit changed from 40.000 to 9999999.000 µA (sent to the device)";
         QTest::newRow("entered again unchanged") << int(EventKind::LimitEntered) << 40.0 << "";
+        // clang-format on
     }
 
     // A change of the limit is an event the moment it is made, before any measurement, with
@@ -388,6 +400,7 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("listed");
+        // clang-format off
         QTest::newRow("limit sent ok")
             << QList<Happening> { echo("echo 30.000, sent 30.000"), status("Limit sent ok") }
             << "Limit sent ok"
@@ -401,16 +414,21 @@ private slots:
             << "" << false << "Controller reset";
         QTest::newRow("limit read")
             << QList<Happening> { { EventKind::LimitRead, "35.5" },
+                   // clang-format on
                    status("Test limit read from device") }
             << "Test limit read from device"
             << "35.500 µA" << false << "Test limit read from device (35.500 µA)";
+        // clang-format off
         QTest::newRow("a refusal")
             << QList<Happening> { { EventKind::Refused,
+                   // clang-format on
                    "Set Limit not sent: the confirmation word is missing" } }
             << "Set Limit not sent: the confirmation word is missing"
             << "" << true << "Set Limit not sent: the confirmation word is missing";
+        // clang-format off
         QTest::newRow("a refusal the status line repeats")
             << QList<Happening> { { EventKind::Refused, "Not sent: Input/output error" },
+                   // clang-format on
                    status("Not sent: Input/output error") }
             << "Not sent: Input/output error"
             << "" << true << "Not sent: Input/output error";

@@ -56,12 +56,15 @@ private slots:
         QTest::addColumn<double>("cpu");
 
         // Worked by hand: mean 5, squares about it 32, 32 / 7 = 4.5714..., sigma 2.13809.
+        // clang-format off
         QTest::newRow("eight known values")
             << std::vector<Sample> { { 2, true }, { 4, true }, { 4, true }, { 4, true },
+                   // clang-format on
                    { 5, true }, { 5, true }, { 7, true }, { 9, true } }
             << 10.0 << qint64(8) << qint64(0) << 100.0 << 5.0 << std::sqrt(32.0 / 7.0) << 2.0 << 9.0
             << 5.0 / (3.0 * std::sqrt(32.0 / 7.0));
         // Mean 40, squares 0.02, sigma 0.1; Cpu (40.2 - 40) / 0.3.
+        // clang-format off
         QTest::newRow("three values, one above the limit")
             << std::vector<Sample> { { 39.9, true }, { 40.0, true }, { 40.1, false } } << 40.2
             << qint64(2) << qint64(1) << 200.0 / 3.0 << 40.0 << 0.1 << 39.9 << 40.1 << 0.2 / 0.3;
@@ -83,6 +86,7 @@ private slots:
             << qint64(0) << qint64(2) << 0.0 << none << none << none << none << none;
         QTest::newRow("no sample") << std::vector<Sample> {} << 40.0 << qint64(0) << qint64(0)
                                    << none << none << none << none << none << none;
+        // clang-format on
     }
 
     void referenceCases()
@@ -148,6 +152,7 @@ private slots:
     {
         QTest::addColumn<std::vector<double>>("currents");
         QTest::addColumn<bool>("spreadFits"); // whether σ is within the range of a double
+        // clang-format off
         QTest::newRow("1e308 and -1e308") << std::vector<double> { 1e308, -1e308 } << true;
         QTest::newRow("1e308 among currents near 40")
             << std::vector<double> { 39.9, 40.1, 1e308, 40.0, 39.8 } << true;
@@ -159,6 +164,7 @@ private slots:
             << std::vector<double> { largest, largest, largest } << true;
         QTest::newRow("the largest doubles of both signs: σ beyond a double")
             << std::vector<double> { largest, -largest } << false;
+        // clang-format on
     }
 
     // Currents up to the largest double: every figure stays finite (or "—"), and mean and σ
@@ -204,6 +210,7 @@ private slots:
         QTest::addColumn<double>("pixel");
         QTest::addColumn<int>("side"); // -1 below the axis, 1 above it
         // A Y axis of 100 pixels: low at pixel 100, high at pixel 0.
+        // clang-format off
         QTest::newRow("on the axis") << 0.0 << 10.0 << 2.5 << 75.0 << 0;
         QTest::newRow("1e308 above: at the top") << 0.0 << 10.0 << 1e308 << 0.0 << 1;
         QTest::newRow("-1e308 below: at the bottom") << 0.0 << 10.0 << -1e308 << 100.0 << -1;
@@ -212,6 +219,7 @@ private slots:
             << -largest << largest << largest / 2 << 25.0 << 0;
         QTest::newRow("NaN: at the start") << 0.0 << 10.0 << notANumber << 100.0 << 0;
         QTest::newRow("an axis without width: at the start") << 5.0 << 5.0 << 5.0 << 100.0 << 0;
+        // clang-format on
     }
 
     void axisScale()
@@ -234,6 +242,7 @@ private slots:
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("whole"); // "": the text is whole
+        // clang-format off
         QTest::newRow("a current") << 39.871 << 3 << "39.871"
                                    << "";
         QTest::newRow("a Cpu just below zero shows no sign") << -0.001 << 2 << "0.00"
@@ -247,6 +256,7 @@ private slots:
         QTest::newRow("-1e308 with an exponent")
             << -1e308 << 3 << "-1.000e+308"
             << QStringLiteral("-100000000000000001") + QString(291, u'#') + QStringLiteral(".000");
+        // clang-format on
     }
 
     // A figure keeps to a width a glance can read, whatever its value; written out in full it
@@ -274,6 +284,7 @@ private slots:
         QTest::addColumn<double>("maximum");
         QTest::addColumn<double>("smallestStep");
         QTest::addColumn<QStringList>("labels");
+        // clang-format off
         QTest::newRow("currents around the limit") << 38.2 << 40.0 << 0.0 << QStringList { "38.0", "38.5", "39.0", "39.5", "40.0" };
         QTest::newRow("wide range") << 0.0 << 97.0 << 0.0 << QStringList { "0", "20", "40", "60", "80", "100" };
         QTest::newRow("a flat series gets a band") << 40.0 << 40.0 << 0.0 << QStringList { "39.96", "39.98", "40.00", "40.02", "40.04" };
@@ -305,6 +316,7 @@ private slots:
         QTest::newRow("NaN bounds: no data")
             << notANumber << notANumber << 0.0
             << QStringList { "0.0", "0.2", "0.4", "0.6", "0.8", "1.0" };
+        // clang-format on
     }
 
     void niceTicks()

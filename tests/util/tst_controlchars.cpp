@@ -47,6 +47,7 @@ void TstControlChars::receivedText_data()
     QTest::addColumn<QString>("marked");
     QTest::addColumn<QString>("shown");
 
+    // clang-format off
     QTest::newRow("plain") << QStringLiteral("1A2B 39.871") << false << QStringLiteral("1A2B 39.871")
                            << QStringLiteral("1A2B 39.871");
     QTest::newRow("line feed and carriage return")
@@ -56,6 +57,7 @@ void TstControlChars::receivedText_data()
     QTest::newRow("DEL") << QStringLiteral("a\x7f") << true << QStringLiteral("a?") << QStringLiteral("a");
     QTest::newRow("blank and Latin-1 stay") << QStringLiteral(" \u00e9\u00ff") << false
                                             << QStringLiteral(" \u00e9\u00ff") << QStringLiteral(" \u00e9\u00ff");
+    // clang-format on
 }
 
 void TstControlChars::receivedText()

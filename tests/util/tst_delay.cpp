@@ -13,7 +13,8 @@ private slots:
     void waitsWhileEventsRun()
     {
         int ran = 0;
-        QMetaObject::invokeMethod(this, [&] { ++ran; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { ++ran; }, Qt::QueuedConnection);
         QTimer::singleShot(20, this, [&] { ++ran; });
         QElapsedTimer clock;
         clock.start();
@@ -26,14 +27,17 @@ private slots:
     {
         QTest::addColumn<int>("hundredths");
         QTest::addColumn<int>("ran");
+        // clang-format off
         QTest::newRow("zero returns at once") << 0 << 0;
         QTest::newRow("negative yields once") << -5 << 1;
+        // clang-format on
     }
     void nothingOrOneYield()
     {
         QFETCH(int, hundredths);
         int ran = 0;
-        QMetaObject::invokeMethod(this, [&] { ++ran; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { ++ran; }, Qt::QueuedConnection);
         uac::delay(hundredths);
         QTEST(ran, "ran");
         QCoreApplication::sendPostedEvents();
@@ -43,12 +47,16 @@ private slots:
     {
         // Two queued events; the first yields, and the second must run inside that yield.
         QStringList order;
-        QMetaObject::invokeMethod(this, [&] {
-            order << QStringLiteral("first");
-            uac::yieldOnce();
-            order << QStringLiteral("first done");
-        }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, [&] { order << QStringLiteral("second"); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                order << QStringLiteral("first");
+                uac::yieldOnce();
+                order << QStringLiteral("first done");
+            },
+            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { order << QStringLiteral("second"); }, Qt::QueuedConnection);
         QTRY_COMPARE(order.size(), 3);
         QCOMPARE(order, (QStringList { "first", "second", "first done" }));
     }

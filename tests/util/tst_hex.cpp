@@ -30,6 +30,7 @@ void TstHex::hextolongReads_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint32>("value");
 
+    // clang-format off
     QTest::newRow("largest") << QStringLiteral("7FFFFFFF") << 2147483647;
     QTest::newRow("minus one") << QStringLiteral("FFFFFFFF") << -1;
     QTest::newRow("minus one, lower case") << QStringLiteral("ffffffff") << -1;
@@ -47,6 +48,7 @@ void TstHex::hextolongReads_data()
     QTest::newRow("no digits") << QStringLiteral("x y z") << 0;
     QTest::newRow("non-ASCII letters ignored") << QStringLiteral("\uFF21\u00E9B") << 11;
     QTest::newRow("longest accepted text") << QStringLiteral("z").repeated(32766) + u'7' << 7;
+    // clang-format on
 }
 
 void TstHex::hextolongReads()
@@ -67,6 +69,7 @@ void TstHex::hextolongStrictReads_data()
     QTest::addColumn<std::optional<qint32>>("value");
 
     const std::optional<qint32> none;
+    // clang-format off
     QTest::newRow("limit payload") << QStringLiteral("00009C40") << std::optional<qint32>(40000);
     QTest::newRow("lower case, negative") << QStringLiteral("ffffffff") << std::optional<qint32>(-1);
     QTest::newRow("smallest") << QStringLiteral("80000000") << std::optional<qint32>(INT_MIN);
@@ -79,6 +82,7 @@ void TstHex::hextolongStrictReads_data()
     QTest::newRow("a letter past F") << QStringLiteral("00009C4G") << none;
     QTest::newRow("a sign") << QStringLiteral("+0009C40") << none;
     QTest::newRow("full-width digits") << QStringLiteral("\uFF10\uFF10\uFF10\uFF10\uFF19\uFF23\uFF14\uFF10") << none;
+    // clang-format on
 }
 
 void TstHex::hextolongStrictReads()
@@ -94,6 +98,7 @@ void TstHex::hexpadWrites_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("limit") << 40000.0 << 8 << QStringLiteral("00009C40");
     QTest::newRow("zero") << 0.0 << 8 << QStringLiteral("00000000");
     QTest::newRow("minus one") << -1.0 << 8 << QStringLiteral("FFFFFFFF");
@@ -111,6 +116,7 @@ void TstHex::hexpadWrites_data()
     QTest::newRow("wide width gives the whole padded text")
         << 4095.0 << 24 << QStringLiteral("000000000000000000FFF");
     QTest::newRow("width zero") << 255.0 << 0 << QString();
+    // clang-format on
 }
 
 void TstHex::hexpadWrites()
@@ -127,12 +133,14 @@ void TstHex::hexpadRefuses_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("overflow");
 
+    // clang-format off
     QTest::newRow("just above the range") << 2147483648.0 << 8 << true;
     QTest::newRow("half above the largest") << 2147483647.5 << 8 << true;
     QTest::newRow("below the smallest") << -2147483648.6 << 8 << true;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 8 << true;
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 8 << true;
     QTest::newRow("negative width") << 1.0 << -1 << false;
+    // clang-format on
 }
 
 void TstHex::hexpadRefuses()

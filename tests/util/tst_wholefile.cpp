@@ -12,7 +12,6 @@ using uac::test::FullBeyond;
 using uac::test::readFile;
 using uac::test::writeFile;
 
-
 // A file written whole, or the old one kept.
 class TestWholeFile : public QObject
 {
@@ -32,6 +31,7 @@ private slots:
         QTest::addColumn<int>("diskRoom"); // bytes a file may take; -1: no limit
         QTest::addColumn<QByteArray>("after"); // null: no file there
         const QByteArray content = QByteArray("0x0001,1.0\r\n").repeated(8000); // 96,000 bytes
+        // clang-format off
         QTest::newRow("new file") << QByteArray() << -1 << content;
         QTest::newRow("replaces the old file") << QByteArray("old\r\n") << -1 << content;
         QTest::newRow("disk full part way keeps the old file")
@@ -40,6 +40,7 @@ private slots:
             << QByteArray("old\r\n") << 0 << QByteArray("old\r\n");
         QTest::newRow("disk full leaves no file where there was none")
             << QByteArray() << 100 << QByteArray();
+        // clang-format on
     }
     void write()
     {
@@ -103,9 +104,11 @@ private slots:
     void createNeverReplaces_data()
     {
         QTest::addColumn<QByteArray>("before"); // null: no file there
+        // clang-format off
         QTest::newRow("free name") << QByteArray();
         QTest::newRow("name taken") << QByteArray("another program's lines\r\n");
         QTest::newRow("name taken by an empty file") << QByteArray("");
+        // clang-format on
     }
     void createNeverReplaces()
     {

@@ -5,7 +5,8 @@
 uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2
     xvfb xauth gzip libsqlite3-dev libmosquitto-dev mosquitto mosquitto-clients)
 # What the tests of the Debian package need besides: only ./test installs these.
-uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file poppler-utils openssl)
+uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file poppler-utils openssl
+    clang-format)
 
 # uac_install_missing [PACKAGE...]: installs what is missing of uac_packages and the packages
 # named.
