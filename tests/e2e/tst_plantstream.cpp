@@ -11,8 +11,10 @@
 #include "journal/journaloptions.h"
 #include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
+#include "journal/journaltexts.h"
 #include "journalrows.h"
 #include "link/serialportcontroller.h"
+#include "plant/planttexts.h"
 #include "testfiles.h"
 #include "util/messages.h"
 
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sched.h>
 #include <subscriber.h>
 
 using namespace uac;
@@ -59,6 +62,18 @@ qint64 waitingIn(const QString &path)
 {
     JournalOutboxReader reader;
     return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
+}
+
+// The scheduling policy of this process's thread named `name` (as ps -L shows it), -1 for none.
+int schedulingOf(const QString &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (test::readFile(tasks.filePath(tid + QStringLiteral("/comm")), QByteArray()).trimmed()
+            == name.toUtf8())
+            return sched_getscheduler(pid_t(tid.toInt()));
+    }
+    return -1;
 }
 
 QJsonObject lastJson(const Subscriber &subscriber, const QByteArray &suffix)
@@ -163,6 +178,9 @@ private slots:
         QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
         startBench(plantAt(broker.port()));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        // The publisher runs on what time measuring, logging and journaling leave over.
+        QCOMPARE(schedulingOf(planttexts::threadName), SCHED_IDLE);
+        QCOMPARE(schedulingOf(journaltexts::threadName), SCHED_OTHER);
 
         QCOMPARE(m_sim->command(QStringLiteral("burst 3000")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("3000"), 30000);
