@@ -28,6 +28,9 @@ constexpr qint64 runIntervalMs = 1000;
 constexpr size_t eventsKept = 1000;
 constexpr size_t runsRemembered = 16;
 constexpr size_t handBackAt = 1000;
+// Measurements stored faster than this (eight times the line rate) are a burst: the window,
+// the log and the journal need the processor then, and the journal keeps them till it is over.
+constexpr qint64 burstPerSecond = 4000;
 // System certificate authorities, for mqtts without a CA file of its own.
 constexpr char systemCertificates[] = "/etc/ssl/certs";
 // What a broker that names no receive maximum takes unacknowledged.
@@ -90,6 +93,7 @@ PlantLink::PlantLink(const PlantOptions &options, std::shared_ptr<JournalOutbox>
     , m_home(home)
     , m_topics(options.site, options.bench)
     , m_clientId((QStringLiteral("uacurrent-") + options.site + u'-' + options.bench).toUtf8())
+    , m_burst(burstPerSecond, housekeepingMs)
 {
     static const bool initialised = mosquitto_lib_init() == MOSQ_ERR_SUCCESS;
     Q_UNUSED(initialised);
@@ -105,6 +109,7 @@ PlantLink::~PlantLink()
 
 void PlantLink::begin()
 {
+    m_clock.start();
     m_retry = new QTimer(this);
     m_retry->setSingleShot(true);
     connect(m_retry, &QTimer::timeout, this, &PlantLink::connectNow);
@@ -406,7 +411,8 @@ void PlantLink::housekeeping()
 void PlantLink::pump()
 {
     resumeReading();
-    if (!m_connected)
+    // A burst is sent once over; housekeeping looks again.
+    if (!m_connected || m_burst.inBurst(m_clock.elapsed()))
         return;
     if (!m_reader.isOpen() && !m_reader.open(m_journalPath))
         return;
@@ -447,8 +453,9 @@ bool PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool
     return true;
 }
 
-void PlantLink::measurementsStored()
+void PlantLink::measurementsStored(qint64 count)
 {
+    m_burst.stored(count, m_clock.elapsed());
     pump();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/journaloutboxreader.h"
+#include "plant/burstgauge.h"
 #include "plant/plantmessages.h"
 #include "plant/plantoptions.h"
 
@@ -45,7 +46,7 @@ public:
     // Tells the broker the bench goes offline, waiting at most `timeoutMs`, and ends the
     // thread.
     void finish(int timeoutMs);
-    void measurementsStored();
+    void measurementsStored(qint64 count);
     void runStored(qint64 id, qint64 startWallMs);
     // The run going on changed; `run.id` is found from its start.
     void runChanged(const PlantRun &run);
@@ -122,6 +123,8 @@ private:
     bool m_windowFull = false; // the last read stopped at the window: more may wait
     std::vector<qint64> m_acknowledged; // not yet handed back
     qint64 m_lastDeliveryMs = 0;
+    QElapsedTimer m_clock;
+    BurstGauge m_burst;
     qint64 m_waitingTold = -1;
     qint64 m_lastDeliveryTold = -1;
     int m_ticks = 0;
