@@ -44,6 +44,8 @@ constexpr int stallMs = 10000;
 constexpr double nsPerSecond = 1e9;
 constexpr int unlimitedRate = 1000000;
 constexpr int countEveryMs = 100;
+// The stream goes to the broker once it is over: a million take minutes on a shared machine.
+constexpr int drainTimeoutMs = 600000;
 const QString topics = QStringLiteral("uacurrent/v1/bench/b1/#");
 
 struct Options
@@ -194,7 +196,7 @@ int stream(const Options &o)
     rig.sim().command(QStringLiteral("rate %1").arg(unlimitedRate));
     qint64 end = 0;
     rig.waitForSamples(o.frames, stallMs, &end);
-    waitForWaiting(rig.journalPath(), 0, 120000);
+    waitForWaiting(rig.journalPath(), 0, drainTimeoutMs);
     report("delivered_s", double(monotonicNs() - begin) / nsPerSecond, 3);
     report("mode", QStringLiteral("stream"));
     const int logs = reportStream(rig, end - begin);
@@ -290,7 +292,7 @@ int backlog(const Options &o)
         fail(error);
     const qint64 begin = monotonicNs();
     // Drained: only the live stream's last moments wait.
-    const qint64 drained = waitForWaiting(rig.journalPath(), 100, 120000);
+    const qint64 drained = waitForWaiting(rig.journalPath(), 100, drainTimeoutMs);
     qint64 end = 0;
     rig.waitForSamples(frames, stallMs, &end, 50);
     report("mode", QStringLiteral("backlog"));
