@@ -414,15 +414,11 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Measurements from uacurrent-devsim through the journal to a broker."));
     parser.addHelpOption();
-    const auto valued = [](const char *name, const char *help) {
-        return QCommandLineOption(
-            QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"));
-    };
-    parser.addOptions({ valued("mode", "stream, latency or backlog"),
-        valued("frames", "stream: frames in all (default 1000000)"),
-        valued("seconds", "latency, backlog: length of the live stream (default 10)"),
-        valued("waiting", "backlog: measurements waiting (default 384000)"),
-        valued("programs", "load: programs, each with its device (default 8)"),
+    parser.addOptions({ valuedOption("mode", "stream, latency or backlog"),
+        valuedOption("frames", "stream: frames in all (default 1000000)"),
+        valuedOption("seconds", "latency, backlog: length of the live stream (default 10)"),
+        valuedOption("waiting", "backlog: measurements waiting (default 384000)"),
+        valuedOption("programs", "load: programs, each with its device (default 8)"),
         QCommandLineOption(QStringLiteral("off"), QStringLiteral("latency without publishing")) });
     parser.process(app);
     Options o;

@@ -144,6 +144,14 @@ class TestPlantStream : public QObject
             = m_window->monitor().window()->findChild<QLabel *>(QStringLiteral("brokerstate"));
         return label ? label->text() : QStringLiteral("<no panel>");
     }
+    // Nothing waits in the journal any more; once the program is closed, the subscriber holds
+    // every measurement of the journal once, in order.
+    void expectEverythingDelivered(const Subscriber &subscriber)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
+        m_window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journalKeys(journalPath()), 20000);
+    }
     qsizetype logLines() const
     {
         return test::readFile(m_dir->filePath(QStringLiteral("log.csv")), QByteArray()).count('\n');
@@ -244,12 +252,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(brokerShown(), QStringLiteral("connected"), 10000);
         QCOMPARE(m_sim->command(QStringLiteral("rate 0")), QStringLiteral("ok"));
         QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
-        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
-        m_window->close();
-
-        const Keys journal = journalKeys(journalPath());
-        QCOMPARE(qsizetype(journal.size()), logLines());
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journal, 20000);
+        expectEverythingDelivered(subscriber);
+        QCOMPARE(qsizetype(journalKeys(journalPath()).size()), logLines());
     }
 
     // The broker takes the connection and never answers: the measurements are shown, logged
@@ -281,9 +285,7 @@ private slots:
         while (QTcpSocket *held = silent.nextPendingConnection())
             delete held;
         QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
-        m_window->close();
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journalKeys(journalPath()), 20000);
+        expectEverythingDelivered(subscriber);
     }
 
     // The real program, killed mid-stream and started again: the broker shows it offline, and
@@ -402,10 +404,8 @@ private slots:
 
         startBench(right);
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(500), 30000);
-        m_window->close();
-        QCOMPARE(subscriber.measurements(), journalKeys(journalPath()));
-        QCOMPARE(waitingIn(journalPath()), 0);
+        expectEverythingDelivered(subscriber);
+        QCOMPARE(subscriber.measurements().size(), size_t(500));
     }
 };
 
