@@ -195,11 +195,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(3000), 30000);
         QTRY_COMPARE(
             lastJson(subscriber, "/run").value(QStringLiteral("samples")).toInteger(), 3000);
-        // The monitor tells that nothing waits and when the last delivery was.
-        QTRY_COMPARE(shownLabel("brokerwaiting"), QStringLiteral("0"));
-        QVERIFY2(
+        // The monitor tells when the last delivery was and that nothing waits (it hears at
+        // most once a second).
+        QTRY_VERIFY2(
             QTime::fromString(shownLabel("brokerdelivery"), QStringLiteral("HH:mm:ss")).isValid(),
             qPrintable(shownLabel("brokerdelivery")));
+        QTRY_COMPARE(shownLabel("brokerwaiting"), QStringLiteral("0"));
         QCOMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
             QStringLiteral("online"));
         m_window->close();
