@@ -28,6 +28,7 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,9 @@ namespace {
 constexpr int stallMs = 10000;
 constexpr double nsPerSecond = 1e9;
 constexpr int unlimitedRate = 1000000;
+constexpr int countEveryMs = 100;
+// The stream goes to the broker once it is over: a million take minutes on a shared machine.
+constexpr int drainTimeoutMs = 600000;
 const QString topics = QStringLiteral("uacurrent/v1/bench/b1/#");
 
 struct Options
@@ -90,6 +94,27 @@ qint64 waitingIn(const QString &path)
     return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
 }
 
+// Waits until at most `atMost` measurements wait in the journal at `path`; returns when that
+// was seen (monotonic ns), 0 when not within `timeoutMs`. Counting a large backlog takes a
+// while: counted every time the wait looks, it took the processor the drain needed.
+qint64 waitForWaiting(const QString &path, qint64 atMost, int timeoutMs)
+{
+    QElapsedTimer sinceCount;
+    qint64 seen = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            if (sinceCount.isValid() && !sinceCount.hasExpired(countEveryMs))
+                return false;
+            sinceCount.start();
+            const qint64 waiting = waitingIn(path);
+            if (waiting >= 0 && waiting <= atMost)
+                seen = monotonicNs();
+            return seen != 0;
+        },
+        timeoutMs);
+    return seen;
+}
+
 std::vector<std::pair<qint64, qint64>> journalKeys(const QString &path)
 {
     std::vector<std::pair<qint64, qint64>> keys;
@@ -113,7 +138,8 @@ int reportDelivery(BenchRig &rig, test::Subscriber &subscriber)
 {
     rig.window().close();
     const auto expected = journalKeys(rig.journalPath());
-    (void)QTest::qWaitFor([&] { return subscriber.measurements().size() >= expected.size(); }, 60000);
+    (void)QTest::qWaitFor(
+        [&] { return subscriber.measurements().size() >= expected.size(); }, 60000);
     qint64 duplicates = 0;
     const auto received = subscriber.measurements(&duplicates);
     qint64 missing = 0;
@@ -170,7 +196,7 @@ int stream(const Options &o)
     rig.sim().command(QStringLiteral("rate %1").arg(unlimitedRate));
     qint64 end = 0;
     rig.waitForSamples(o.frames, stallMs, &end);
-    (void)QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 120000);
+    waitForWaiting(rig.journalPath(), 0, drainTimeoutMs);
     report("delivered_s", double(monotonicNs() - begin) / nsPerSecond, 3);
     report("mode", QStringLiteral("stream"));
     const int logs = reportStream(rig, end - begin);
@@ -215,7 +241,7 @@ int latency(const Options &o)
     const int logs = reportStream(rig, end - begin);
     if (o.off)
         return logs;
-    (void)QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
+    waitForWaiting(rig.journalPath(), 0, 30000);
     const std::vector<qint64> delays = subscriber.delaysMs();
     report("delivery_p50_ms", percentile(delays, 0.50), 0);
     report("delivery_p99_ms", percentile(delays, 0.99), 0);
@@ -235,8 +261,8 @@ void fillJournal(const QString &folder, qint64 waiting)
         QStringLiteral("COM1"), QStringLiteral("backlog"), now });
     for (qint64 i = 1; i <= waiting; ++i) {
         journal.record(
-            MeasurementRecord { i, 20.0, QStringLiteral("20.000"), QStringLiteral("1A2B"),
-                40.0, ResponseView::Verdict::Pass, i * 1562500, now + i * 600000 / waiting });
+            MeasurementRecord { i, 20.0, QStringLiteral("20.000"), QStringLiteral("1A2B"), 40.0,
+                ResponseView::Verdict::Pass, i * 1562500, now + i * 600000 / waiting });
         if (i % 1000 == 0)
             QCoreApplication::processEvents();
     }
@@ -265,15 +291,8 @@ int backlog(const Options &o)
             &error))
         fail(error);
     const qint64 begin = monotonicNs();
-    qint64 drained = 0;
-    (void)QTest::qWaitFor(
-        [&] {
-            // Drained: only the live stream's last moments wait.
-            if (drained == 0 && waitingIn(rig.journalPath()) < 100)
-                drained = monotonicNs();
-            return drained != 0;
-        },
-        120000);
+    // Drained: only the live stream's last moments wait.
+    const qint64 drained = waitForWaiting(rig.journalPath(), 100, drainTimeoutMs);
     qint64 end = 0;
     rig.waitForSamples(frames, stallMs, &end, 50);
     report("mode", QStringLiteral("backlog"));
@@ -281,7 +300,7 @@ int backlog(const Options &o)
     report("drain_per_s", double(o.waiting) / (double(drained - begin) / nsPerSecond), 0);
     report("live_rate", rate, 0);
     const int logs = reportStream(rig, end - begin);
-    (void)QTest::qWaitFor([&] { return waitingIn(rig.journalPath()) == 0; }, 30000);
+    waitForWaiting(rig.journalPath(), 0, 30000);
     const std::vector<qint64> delays = subscriber.delaysMs();
     std::vector<qint64> live(
         delays.end() - std::min<qsizetype>(qsizetype(delays.size()), frames), delays.end());
@@ -395,15 +414,11 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Measurements from uacurrent-devsim through the journal to a broker."));
     parser.addHelpOption();
-    const auto valued = [](const char *name, const char *help) {
-        return QCommandLineOption(
-            QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"));
-    };
-    parser.addOptions({ valued("mode", "stream, latency or backlog"),
-        valued("frames", "stream: frames in all (default 1000000)"),
-        valued("seconds", "latency, backlog: length of the live stream (default 10)"),
-        valued("waiting", "backlog: measurements waiting (default 384000)"),
-        valued("programs", "load: programs, each with its device (default 8)"),
+    parser.addOptions({ valuedOption("mode", "stream, latency or backlog"),
+        valuedOption("frames", "stream: frames in all (default 1000000)"),
+        valuedOption("seconds", "latency, backlog: length of the live stream (default 10)"),
+        valuedOption("waiting", "backlog: measurements waiting (default 384000)"),
+        valuedOption("programs", "load: programs, each with its device (default 8)"),
         QCommandLineOption(QStringLiteral("off"), QStringLiteral("latency without publishing")) });
     parser.process(app);
     Options o;

@@ -299,19 +299,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Frames from uacurrent-devsim into the window and the CSV log."));
     parser.addHelpOption();
-    const auto valued = [](const char *name, const char *help) {
-        return QCommandLineOption(
-            QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"));
-    };
     parser.addOptions({
-        valued("mode", "stream, burst or latency (default: stream)"),
-        valued("frames", "stream: frames in all (default: 1000000)"),
-        valued("bursts", "burst: number of bursts (default: 20)"),
-        valued("burst-size", "burst: frames per burst (default: 10000)"),
-        valued("rate", "latency: frames per second (default: the line rate)"),
-        valued("seconds", "latency: length of the run (default: 10)"),
-        valued("seed", "seed of the simulator's currents (default: 1)"),
-        valued("delays", "latency: write every frame's delay in microseconds to this file"),
+        valuedOption("mode", "stream, burst or latency (default: stream)"),
+        valuedOption("frames", "stream: frames in all (default: 1000000)"),
+        valuedOption("bursts", "burst: number of bursts (default: 20)"),
+        valuedOption("burst-size", "burst: frames per burst (default: 10000)"),
+        valuedOption("rate", "latency: frames per second (default: the line rate)"),
+        valuedOption("seconds", "latency: length of the run (default: 10)"),
+        valuedOption("seed", "seed of the simulator's currents (default: 1)"),
+        valuedOption("delays", "latency: write every frame's delay in microseconds to this file"),
         QCommandLineOption(QStringLiteral("monitor"), QStringLiteral("open the monitor window")),
         QCommandLineOption(QStringLiteral("journal"), QStringLiteral("keep the journal of runs")),
         QCommandLineOption(QStringLiteral("lag"),

@@ -125,6 +125,12 @@ double lineRateFrames(double bytesPerFrame)
     return bytesPerFrame > 0 ? lineRateBytesPerSecond / bytesPerFrame : 0.0;
 }
 
+QCommandLineOption valuedOption(const char *name, const char *help)
+{
+    return QCommandLineOption(
+        QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("value"));
+}
+
 void useOffscreenPlatform()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -3,6 +3,7 @@
 #include "link/portcontroller.h"
 #include "plant/plantoptions.h"
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,6 +50,9 @@ void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int 
 // The rate at which 115200 baud 8N1 carries frames of `bytesPerFrame` bytes.
 double lineRateFrames(double bytesPerFrame);
 constexpr double lineRateBytesPerSecond = 11520.0;
+
+// An option of a benchmark's command line that takes a value.
+QCommandLineOption valuedOption(const char *name, const char *help);
 
 // Runs the offscreen platform unless the caller chose another: benchmarks never open a window
 // on a desktop. Call before the application object exists.

@@ -20,8 +20,8 @@ public:
     void takeDelivered(std::vector<qint64> &rows);
 
 signals:
-    // Emitted on the journal's thread once measurements were committed.
-    void stored();
+    // Emitted on the journal's thread once `measurements` were committed.
+    void stored(qint64 measurements);
     // Emitted on the journal's thread once a run's row was committed: its id, and its start as
     // the window's thread stamped it (ms since the epoch), by which that thread knows the run.
     void runStored(qint64 id, qint64 startWallMs);

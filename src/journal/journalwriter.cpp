@@ -248,7 +248,7 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
         for (const auto &[id, startWallMs] : started)
             emit m_outbox->runStored(id, startWallMs);
         if (measurements > 0)
-            emit m_outbox->stored();
+            emit m_outbox->stored(measurements);
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + count);
     m_pendingMeasurements -= measurements;

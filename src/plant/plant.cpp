@@ -33,7 +33,10 @@ Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
         emit progress(waiting, lastDeliveryMs);
     });
     connect(m_thread.get(), &QThread::started, link, &PlantLink::begin);
-    m_thread->start();
+    // Measuring, logging and journaling come first: publishing (and the broker's work it
+    // brings) takes the time they leave, and a burst waits in the journal, which is the outbox.
+    // On Linux this thread runs under SCHED_IDLE.
+    m_thread->start(QThread::IdlePriority);
 }
 
 Plant::~Plant()

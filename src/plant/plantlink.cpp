@@ -12,6 +12,9 @@
 #include <cstring>
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace uac {
 
@@ -25,8 +28,13 @@ constexpr qint64 runIntervalMs = 1000;
 constexpr size_t eventsKept = 1000;
 constexpr size_t runsRemembered = 16;
 constexpr size_t handBackAt = 1000;
+// Measurements stored faster than this (eight times the line rate) are a burst: the window,
+// the log and the journal need the processor then, and the journal keeps them till it is over.
+constexpr qint64 burstPerSecond = 4000;
 // System certificate authorities, for mqtts without a CA file of its own.
 constexpr char systemCertificates[] = "/etc/ssl/certs";
+// What a broker that names no receive maximum takes unacknowledged.
+constexpr qsizetype unlimitedReceive = 65535;
 
 QByteArray fileName(const QString &path)
 {
@@ -40,6 +48,43 @@ const char *orNull(const QByteArray &text)
 
 } // namespace
 
+// Holds the packets written while it lives back in the socket, so that a batch leaves in full
+// segments and the broker wakes once for it rather than once per message. Nested ones leave
+// it to the outermost.
+class PlantLink::Corked
+{
+public:
+    explicit Corked(PlantLink &link)
+        : m_link(link)
+        , m_socket(link.m_socket)
+    {
+        if (m_link.m_corked++ == 0)
+            cork(1);
+    }
+    ~Corked()
+    {
+        // Not once the connection was dropped meanwhile: the number may be another file's now.
+        if (--m_link.m_corked == 0 && m_link.m_socket == m_socket)
+            cork(0);
+    }
+    Corked(const Corked &) = delete;
+    Corked &operator=(const Corked &) = delete;
+
+private:
+    void cork(int on) const
+    {
+#ifdef TCP_CORK
+        if (m_socket >= 0)
+            setsockopt(m_socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+#else
+        Q_UNUSED(on);
+#endif
+    }
+
+    PlantLink &m_link;
+    const int m_socket;
+};
+
 PlantLink::PlantLink(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
     const QString &journalPath, QThread *home)
     : m_options(options)
@@ -48,6 +93,7 @@ PlantLink::PlantLink(const PlantOptions &options, std::shared_ptr<JournalOutbox>
     , m_home(home)
     , m_topics(options.site, options.bench)
     , m_clientId((QStringLiteral("uacurrent-") + options.site + u'-' + options.bench).toUtf8())
+    , m_burst(burstPerSecond, housekeepingMs)
 {
     static const bool initialised = mosquitto_lib_init() == MOSQ_ERR_SUCCESS;
     Q_UNUSED(initialised);
@@ -63,6 +109,7 @@ PlantLink::~PlantLink()
 
 void PlantLink::begin()
 {
+    m_clock.start();
     m_retry = new QTimer(this);
     m_retry->setSingleShot(true);
     connect(m_retry, &QTimer::timeout, this, &PlantLink::connectNow);
@@ -83,7 +130,7 @@ void PlantLink::connectNow()
         drop(State::Waiting, QString::fromLocal8Bit(std::strerror(errno)), m_retryMs);
         return;
     }
-    mosquitto_connect_callback_set(m_mosq, &PlantLink::onConnect);
+    mosquitto_connect_v5_callback_set(m_mosq, &PlantLink::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &PlantLink::onDisconnect);
     mosquitto_publish_v5_callback_set(m_mosq, &PlantLink::onPublish);
     mosquitto_log_callback_set(m_mosq, &PlantLink::onLog);
@@ -128,9 +175,17 @@ void PlantLink::connectNow()
     watchSocket();
 }
 
-void PlantLink::onConnect(mosquitto *, void *self, int rc)
+void PlantLink::onConnect(mosquitto *, void *self, int rc, int, const mqtt5__property *properties)
 {
-    static_cast<PlantLink *>(self)->connected(rc);
+    auto *link = static_cast<PlantLink *>(self);
+    // The broker's own limit of unacknowledged messages: libmosquitto keeps those beyond it
+    // until acknowledgements make room.
+    quint16 receiveMaximum = 0;
+    link->m_receiveMaximum = mosquitto_property_read_int16(
+                                 properties, MQTT_PROP_RECEIVE_MAXIMUM, &receiveMaximum, false)
+        ? qsizetype(receiveMaximum)
+        : unlimitedReceive;
+    link->connected(rc);
 }
 
 void PlantLink::onDisconnect(mosquitto *, void *self, int rc)
@@ -201,7 +256,11 @@ void PlantLink::connected(int rc)
     }
     m_connected = true;
     m_retryMs = m_options.retryFirstMs;
+    // Only a failed handshake's words are wanted: libmosquitto formats a line for every
+    // packet while anyone listens.
+    mosquitto_log_callback_set(m_mosq, nullptr);
     setState(State::Connected, QString());
+    const Corked corked(*this);
     publish(m_topics.state, statePayload(true), true, 0);
     m_runDirty = m_run.has_value();
     publishRun();
@@ -272,14 +331,32 @@ void PlantLink::watchSocket()
 
 void PlantLink::readable()
 {
-    if (m_mosq)
-        afterLoop(mosquitto_loop_read(m_mosq, 1));
+    if (!m_mosq)
+        return;
+    // Each acknowledgement read lets libmosquitto send one it holds back.
+    std::optional<Corked> corked;
+    if (qsizetype(m_inFlight.size()) > m_receiveMaximum)
+        corked.emplace(*this);
+    afterLoop(mosquitto_loop_read(m_mosq, 1));
+    // Everything handed over is on its way and nothing more waits: the acknowledgements are
+    // read with the next batch (or housekeeping), not each on a wake-up of its own.
+    if (m_readNotifier && m_connected && !m_windowFull
+        && qsizetype(m_inFlight.size()) <= m_receiveMaximum)
+        m_readNotifier->setEnabled(false);
+}
+
+void PlantLink::resumeReading()
+{
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(true);
 }
 
 void PlantLink::writable()
 {
-    if (m_mosq)
-        afterLoop(mosquitto_loop_write(m_mosq, 1));
+    if (!m_mosq)
+        return;
+    const Corked corked(*this);
+    afterLoop(mosquitto_loop_write(m_mosq, 1));
 }
 
 void PlantLink::afterLoop(int rc)
@@ -308,6 +385,7 @@ QString PlantLink::lossReason(int rc) const
 
 void PlantLink::housekeeping()
 {
+    resumeReading();
     if (m_mosq) {
         if (!m_connected && m_sinceConnect.hasExpired(m_options.answerTimeoutMs)) {
             lost(planttexts::noAnswer);
@@ -332,10 +410,13 @@ void PlantLink::housekeeping()
 
 void PlantLink::pump()
 {
-    if (!m_connected)
+    resumeReading();
+    // A burst is sent once over; housekeeping looks again.
+    if (!m_connected || m_burst.inBurst(m_clock.elapsed()))
         return;
     if (!m_reader.isOpen() && !m_reader.open(m_journalPath))
         return;
+    const Corked corked(*this);
     m_windowFull = true;
     while (m_measurementsInFlight < m_options.window) {
         const int room = int(m_options.window - m_measurementsInFlight);
@@ -372,8 +453,9 @@ bool PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool
     return true;
 }
 
-void PlantLink::measurementsStored()
+void PlantLink::measurementsStored(qint64 count)
 {
+    m_burst.stored(count, m_clock.elapsed());
     pump();
 }
 

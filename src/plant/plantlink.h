@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/journaloutboxreader.h"
+#include "plant/burstgauge.h"
 #include "plant/plantmessages.h"
 #include "plant/plantoptions.h"
 
@@ -45,7 +46,7 @@ public:
     // Tells the broker the bench goes offline, waiting at most `timeoutMs`, and ends the
     // thread.
     void finish(int timeoutMs);
-    void measurementsStored();
+    void measurementsStored(qint64 count);
     void runStored(qint64 id, qint64 startWallMs);
     // The run going on changed; `run.id` is found from its start.
     void runChanged(const PlantRun &run);
@@ -66,7 +67,10 @@ private:
         bool retain = false;
     };
 
-    static void onConnect(mosquitto *, void *self, int rc);
+    class Corked;
+
+    static void onConnect(
+        mosquitto *, void *self, int rc, int flags, const mqtt5__property *properties);
     static void onDisconnect(mosquitto *, void *self, int rc);
     static void onPublish(
         mosquitto *, void *self, int mid, int reasonCode, const mqtt5__property *properties);
@@ -80,6 +84,7 @@ private:
     void watchSocket();
     void readable();
     void writable();
+    void resumeReading();
     void afterLoop(int rc);
     void housekeeping();
     void pump();
@@ -101,6 +106,7 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     int m_socket = -1;
+    int m_corked = 0; // Corked ones alive
     bool m_connected = false;
     QTimer *m_retry = nullptr;
     QTimer *m_housekeeping = nullptr;
@@ -113,9 +119,12 @@ private:
     qint64 m_cursor = 0; // the last row handed to this connection
     std::unordered_map<int, qint64> m_inFlight; // message id -> row, 0 for other messages
     qsizetype m_measurementsInFlight = 0;
+    qsizetype m_receiveMaximum = 0; // as the broker told on connecting
     bool m_windowFull = false; // the last read stopped at the window: more may wait
     std::vector<qint64> m_acknowledged; // not yet handed back
     qint64 m_lastDeliveryMs = 0;
+    QElapsedTimer m_clock;
+    BurstGauge m_burst;
     qint64 m_waitingTold = -1;
     qint64 m_lastDeliveryTold = -1;
     int m_ticks = 0;

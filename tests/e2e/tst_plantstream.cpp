@@ -11,8 +11,10 @@
 #include "journal/journaloptions.h"
 #include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
+#include "journal/journaltexts.h"
 #include "journalrows.h"
 #include "link/serialportcontroller.h"
+#include "plant/planttexts.h"
 #include "testfiles.h"
 #include "util/messages.h"
 
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sched.h>
 #include <subscriber.h>
 
 using namespace uac;
@@ -59,6 +62,18 @@ qint64 waitingIn(const QString &path)
 {
     JournalOutboxReader reader;
     return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
+}
+
+// The scheduling policy of this process's thread named `name` (as ps -L shows it), -1 for none.
+int schedulingOf(const QString &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (test::readFile(tasks.filePath(tid + QStringLiteral("/comm")), QByteArray()).trimmed()
+            == name.toUtf8())
+            return sched_getscheduler(pid_t(tid.toInt()));
+    }
+    return -1;
 }
 
 QJsonObject lastJson(const Subscriber &subscriber, const QByteArray &suffix)
@@ -129,6 +144,14 @@ class TestPlantStream : public QObject
             = m_window->monitor().window()->findChild<QLabel *>(QStringLiteral("brokerstate"));
         return label ? label->text() : QStringLiteral("<no panel>");
     }
+    // Nothing waits in the journal any more; once the program is closed, the subscriber holds
+    // every measurement of the journal once, in order.
+    void expectEverythingDelivered(const Subscriber &subscriber)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
+        m_window->close();
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journalKeys(journalPath()), 20000);
+    }
     qsizetype logLines() const
     {
         return test::readFile(m_dir->filePath(QStringLiteral("log.csv")), QByteArray()).count('\n');
@@ -163,17 +186,21 @@ private slots:
         QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
         startBench(plantAt(broker.port()));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        // The publisher runs on what time measuring, logging and journaling leave over.
+        QCOMPARE(schedulingOf(planttexts::threadName), SCHED_IDLE);
+        QCOMPARE(schedulingOf(journaltexts::threadName), SCHED_OTHER);
 
         QCOMPARE(m_sim->command(QStringLiteral("burst 3000")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("3000"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(3000), 30000);
         QTRY_COMPARE(
             lastJson(subscriber, "/run").value(QStringLiteral("samples")).toInteger(), 3000);
-        // The monitor tells that nothing waits and when the last delivery was.
-        QTRY_COMPARE(shownLabel("brokerwaiting"), QStringLiteral("0"));
-        QVERIFY2(
+        // The monitor tells when the last delivery was and that nothing waits (it hears at
+        // most once a second).
+        QTRY_VERIFY2(
             QTime::fromString(shownLabel("brokerdelivery"), QStringLiteral("HH:mm:ss")).isValid(),
             qPrintable(shownLabel("brokerdelivery")));
+        QTRY_COMPARE(shownLabel("brokerwaiting"), QStringLiteral("0"));
         QCOMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
             QStringLiteral("online"));
         m_window->close();
@@ -226,12 +253,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(brokerShown(), QStringLiteral("connected"), 10000);
         QCOMPARE(m_sim->command(QStringLiteral("rate 0")), QStringLiteral("ok"));
         QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
-        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
-        m_window->close();
-
-        const Keys journal = journalKeys(journalPath());
-        QCOMPARE(qsizetype(journal.size()), logLines());
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journal, 20000);
+        expectEverythingDelivered(subscriber);
+        QCOMPARE(qsizetype(journalKeys(journalPath()).size()), logLines());
     }
 
     // The broker takes the connection and never answers: the measurements are shown, logged
@@ -263,9 +286,7 @@ private slots:
         while (QTcpSocket *held = silent.nextPendingConnection())
             delete held;
         QVERIFY2(broker.start(), qPrintable(broker.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
-        m_window->close();
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), journalKeys(journalPath()), 20000);
+        expectEverythingDelivered(subscriber);
     }
 
     // The real program, killed mid-stream and started again: the broker shows it offline, and
@@ -384,10 +405,8 @@ private slots:
 
         startBench(right);
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
-        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(500), 30000);
-        m_window->close();
-        QCOMPARE(subscriber.measurements(), journalKeys(journalPath()));
-        QCOMPARE(waitingIn(journalPath()), 0);
+        expectEverythingDelivered(subscriber);
+        QCOMPARE(subscriber.measurements().size(), size_t(500));
     }
 };
 

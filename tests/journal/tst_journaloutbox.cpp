@@ -147,7 +147,14 @@ private slots:
             measure(journal, 50, now);
             QTRY_COMPARE(waitingSamples(path()), outbox ? range(1, 50) : QList<qint64>());
             if (outbox) {
-                QVERIFY(!stored->isEmpty());
+                // Told as committed, every one of them.
+                const auto toldStored = [&] {
+                    qint64 told = 0;
+                    for (const QList<QVariant> &signal : *stored)
+                        told += signal.at(0).toLongLong();
+                    return told;
+                };
+                QTRY_COMPARE(toldStored(), 50);
                 std::vector<OutboxMeasurement> rows;
                 waitingSamples(path(), &rows);
                 QCOMPARE(rows.front().run, 1);
