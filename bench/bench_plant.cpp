@@ -267,9 +267,8 @@ void fillJournal(const QString &folder, qint64 waiting)
             QCoreApplication::processEvents();
     }
     journal.endRun(RunEnd { QStringLiteral("closing"), now + 600000, RunSummary {} });
-    const QString failure = journal.close(120000);
-    if (!failure.isEmpty())
-        fail(failure);
+    if (!journal.close(120000))
+        fail(journal.errorString());
 }
 
 int backlog(const Options &o)

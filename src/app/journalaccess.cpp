@@ -42,7 +42,8 @@ void JournalAccess::closing(bool bySignal)
     m_closed = true;
     m_stream.unsubscribe(&m_recorder);
     m_recorder.endRun(bySignal ? journaltexts::endSignal : journaltexts::endClosing);
-    sayOnStderr(m_journal.close());
+    if (!m_journal.close())
+        sayOnStderr(m_journal.errorString());
 }
 
 } // namespace uac

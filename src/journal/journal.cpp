@@ -78,22 +78,24 @@ void Journal::put(JournalItem &&item)
         QMetaObject::invokeMethod(m_writer.get(), &JournalWriter::drain, Qt::QueuedConnection);
 }
 
-QString Journal::close(int timeoutMs)
+bool Journal::close(int timeoutMs)
 {
     if (!m_thread)
-        return QString();
+        return m_closeError.isEmpty();
     QMetaObject::invokeMethod(m_writer.get(), &JournalWriter::finish, Qt::QueuedConnection);
     if (!m_thread->wait(QDeadlineTimer(timeoutMs))) {
         // The thread is held up in the file system (a stalled network drive) and cannot be
         // stopped safely: it is left to end with the process.
         (void)m_thread.release();
         (void)m_writer.release();
-        return journaltexts::notFinished.arg(path()).arg(timeoutMs / 1000);
+        m_closeError = journaltexts::notFinished.arg(path()).arg(timeoutMs / 1000);
+        return false;
     }
-    const QString failure = m_writer->closingFailure();
+    const std::optional<QString> failure = m_writer->closingFailure();
     m_writer.reset();
     m_thread.reset();
-    return failure;
+    m_closeError = failure.value_or(QString());
+    return !failure;
 }
 
 } // namespace uac

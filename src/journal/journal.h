@@ -41,9 +41,11 @@ public:
     void event(const RunEvent &event);
     void endRun(const RunEnd &end);
 
-    // Writes what was handed over and ends the thread, waiting at most `timeoutMs`. Returns an
-    // empty text, or what could not be written. Items handed over later are ignored.
-    QString close(int timeoutMs = closeTimeoutMs);
+    // Writes what was handed over and ends the thread, waiting at most `timeoutMs`. False when
+    // something could not be written; errorString() then says what. Items handed over later
+    // are ignored.
+    bool close(int timeoutMs = closeTimeoutMs);
+    QString errorString() const { return m_closeError; }
 
     // False while the file cannot be written; the reason says why, or what last happened.
     bool isOk() const { return m_ok; }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<JournalWriter> m_writer;
     bool m_ok = true;
     QString m_reason;
+    QString m_closeError;
 };
 
 } // namespace uac

@@ -43,8 +43,8 @@ public:
     ~JournalWriter() override;
 
     QString path() const;
-    // After finish(): what could not be written at the end, or an empty text.
-    QString closingFailure() const { return m_closingFailure; }
+    // After finish(): what could not be written at the end, if anything.
+    std::optional<QString> closingFailure() const { return m_closingFailure; }
 
     // Slots run on the journal's thread.
     void begin();
@@ -130,7 +130,7 @@ private:
     bool m_openDamaged = false;
     QElapsedTimer m_sinceAttempt;
     QElapsedTimer m_sincePrune;
-    QString m_closingFailure;
+    std::optional<QString> m_closingFailure;
 };
 
 } // namespace uac

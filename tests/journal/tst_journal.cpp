@@ -141,7 +141,7 @@ private slots:
             Journal journal(options());
             journal.startRun(runAt(1000));
             journal.event(event);
-            QCOMPARE(journal.close(), QString());
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         }
         JournalReader reader;
         QVERIFY(reader.open(path()));
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(states.at(1).at(1).toString(),
             QStringLiteral("Journal written again: 10 measurements had waited, 20 of the oldest "
                            "were dropped"));
-        QCOMPARE(journal.close(), QString());
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
 
         JournalReader reader;
         QVERIFY(reader.open(path()));
@@ -207,7 +207,8 @@ private slots:
         SqliteDb other;
         QVERIFY(hold(other));
         measure(journal, 5, now);
-        QCOMPARE(journal.close(),
+        QVERIFY(!journal.close());
+        QCOMPARE(journal.errorString(),
             QStringLiteral(
                 "5 measurements could not be written to the journal %1: database is locked")
                 .arg(path()));
@@ -236,7 +237,7 @@ private slots:
                 Journal journal(options());
                 journal.startRun(runAt(now));
                 measure(journal, 2000, now);
-                QCOMPARE(journal.close(), QString());
+                QVERIFY2(journal.close(), qPrintable(journal.errorString()));
             }
             damaged = test::readFile(path());
             // The second page on: the tables' pages, not the header that names the format.
@@ -257,7 +258,7 @@ private slots:
         const QString told = states.at(0).at(1).toString();
         QVERIFY2(told.startsWith(QStringLiteral("The journal %1 was damaged").arg(path())),
             qPrintable(told));
-        QCOMPARE(journal.close(), QString());
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
 
         const QStringList kept
             = QDir(m_dir->path()).entryList({ QStringLiteral("journal-corrupt-*.sqlite") });
@@ -305,7 +306,7 @@ private slots:
             journal.startRun(runAt(now));
             measure(journal, perRun, now);
             journal.endRun(RunEnd { QStringLiteral("closing"), now + perRun, told });
-            QCOMPARE(journal.close(), QString());
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         }
         JournalOptions pruning = options();
         if (capByHalf) {

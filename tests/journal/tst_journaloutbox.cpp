@@ -169,7 +169,7 @@ private slots:
                 journal.outbox()->delivered(delivered);
                 QTRY_COMPARE(waitingSamples(path()), waiting);
             }
-            QCOMPARE(journal.close(), QString());
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         }
         // What waits is in the file, for the program started again.
         QCOMPARE(waitingSamples(path()), waiting);
@@ -213,7 +213,7 @@ private slots:
                 journal.outbox()->delivered(delivered);
                 QTRY_COMPARE(waitingSamples(path()).size(), 2 * perRun);
             }
-            QCOMPARE(journal.close(), QString());
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         }
         JournalOptions pruning = options();
         pruning.keepDays = 100;
@@ -223,7 +223,7 @@ private slots:
         QTRY_COMPARE(holds.size(), 1);
         QCOMPARE(holds.at(0).at(0).toBool(), true);
         QVERIFY(holds.at(0).at(1).toLongLong() > 4096);
-        QCOMPARE(journal.close(), QString());
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
 
         JournalReader reader;
         QVERIFY(reader.open(path()));
@@ -243,7 +243,7 @@ private slots:
             journal.startRun(runAt(QDateTime::currentMSecsSinceEpoch()));
             measure(journal, 5, QDateTime::currentMSecsSinceEpoch());
             QTRY_COMPARE(waitingSamples(path()), range(1, 5));
-            QCOMPARE(journal.close(), QString());
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         }
         SqliteDb db;
         QVERIFY(db.open(path(), SQLITE_OPEN_READONLY));

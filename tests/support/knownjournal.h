@@ -86,7 +86,7 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
         measure(sample, KnownMeasurement { 20.0, 40.0, true }, third);
     for (int i = 1; i <= statusEvents; ++i)
         event(EventKind::Status, QStringLiteral("Status %1").arg(i));
-    return journal.close().isEmpty();
+    return journal.close();
 }
 
 } // namespace uac::test
