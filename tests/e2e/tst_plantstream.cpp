@@ -95,6 +95,27 @@ class TestPlantStream : public QObject
     QString journalFolder() const { return m_dir->filePath(QStringLiteral("journal")); }
     QString journalPath() const { return journalFolder() + QStringLiteral("/journal.sqlite"); }
 
+    // A broker that saves its subscribers' sessions to its file.
+    static Broker::Options savingSessions()
+    {
+        Broker::Options options;
+        options.persistence = true;
+        return options;
+    }
+
+    // Starts both and waits until the broker has saved the subscriber's session, so that what
+    // comes for the subscriber survives the broker being killed.
+    [[nodiscard]] static bool startWithSavedSession(Broker &broker, Subscriber &subscriber)
+    {
+        if (!broker.start() || !subscriber.start(broker.port(), topics)) {
+            qWarning(
+                "%s%s", qPrintable(broker.errorString()), qPrintable(subscriber.errorString()));
+            return false;
+        }
+        return QTest::qWaitFor(
+            [&] { return QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")); });
+    }
+
     static PlantOptions plantAt(quint16 port)
     {
         PlantOptions options;
@@ -229,14 +250,9 @@ private slots:
     // lost goes again from the journal.
     void brokerKilledAndRestartedMidStream()
     {
-        Broker::Options persistent;
-        persistent.persistence = true;
-        Broker broker(persistent);
-        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Broker broker(savingSessions());
         Subscriber subscriber;
-        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
-        // The subscriber's session is saved, so the broker keeps its messages across the kill.
-        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        QVERIFY(startWithSavedSession(broker, subscriber));
         startBench(plantAt(broker.port()));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
 
@@ -261,15 +277,11 @@ private slots:
     // and journaled all the same; once a broker answers there, they are delivered.
     void silentBrokerCostsTheStreamNothing()
     {
-        // The subscriber's session is made first and saved, so the broker that answers later
-        // keeps what comes for it while it reconnects.
-        Broker::Options persistent;
-        persistent.persistence = true;
-        Broker broker(persistent);
-        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        // The subscriber's session is made first, so the broker that answers later keeps what
+        // comes for it while it reconnects.
+        Broker broker(savingSessions());
         Subscriber subscriber;
-        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
-        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        QVERIFY(startWithSavedSession(broker, subscriber));
         broker.kill();
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, broker.port()));
@@ -293,13 +305,9 @@ private slots:
     // what waited in its journal, killed while the broker was away, goes out once it is back.
     void programKilledAndRestartedResumes()
     {
-        Broker::Options persistent;
-        persistent.persistence = true;
-        Broker broker(persistent);
-        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Broker broker(savingSessions());
         Subscriber subscriber;
-        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
-        QTRY_VERIFY(QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")));
+        QVERIFY(startWithSavedSession(broker, subscriber));
         const QString home = m_dir->filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/uacurrent")));
         QVERIFY(test::writeFile(
