@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cmath>
 #include <cstdio>
 
 using namespace uac;
@@ -79,15 +78,6 @@ qint64 threadCpu(const QString &name)
     return std::max<qint64>(0, namedThreadCpuNs(name));
 }
 
-double percentile(std::vector<qint64> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t rank = size_t(std::ceil(p * double(values.size()))) - 1;
-    return double(values[std::min(rank, values.size() - 1)]);
-}
-
 qint64 waitingIn(const QString &path)
 {
     JournalOutboxReader reader;
@@ -115,29 +105,12 @@ qint64 waitForWaiting(const QString &path, qint64 atMost, int timeoutMs)
     return seen;
 }
 
-std::vector<std::pair<qint64, qint64>> journalKeys(const QString &path)
-{
-    std::vector<std::pair<qint64, qint64>> keys;
-    JournalReader reader;
-    if (!reader.open(path))
-        return keys;
-    std::vector<JournalRun> runs = reader.runs();
-    std::reverse(runs.begin(), runs.end());
-    for (const JournalRun &run : runs) {
-        reader.measurements(run.id, [&](const JournalMeasurement &row) {
-            keys.emplace_back(run.id, row.sample);
-            return true;
-        });
-    }
-    return keys;
-}
-
 // Closes the window (the journal written out, the bench offline), then sets what the
 // subscriber holds against the journal: every measurement once, in order.
 int reportDelivery(BenchRig &rig, test::Subscriber &subscriber)
 {
     rig.window().close();
-    const auto expected = journalKeys(rig.journalPath());
+    const auto expected = test::journalKeys(rig.journalPath());
     (void)QTest::qWaitFor(
         [&] { return subscriber.measurements().size() >= expected.size(); }, 60000);
     qint64 duplicates = 0;
@@ -372,7 +345,7 @@ int load(const Options &o)
     qint64 duplicates = 0;
     bool inOrder = true;
     for (int i = 1; i <= o.programs; ++i) {
-        const auto expected = journalKeys(journalOf(i));
+        const auto expected = test::journalKeys(journalOf(i));
         (void)QTest::qWaitFor(
             [&] {
                 return subscriber.measurementsOf(QByteArray("b") + QByteArray::number(i)).size()

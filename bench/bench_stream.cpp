@@ -27,7 +27,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
@@ -196,15 +195,6 @@ int burst(const Options &o)
     report("burst_size", qint64(o.burstSize));
     report("most_frames_waiting_after_a_burst", qint64(mostWaiting));
     return reportLogs(rig, busyNs);
-}
-
-double percentile(std::vector<qint64> sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t rank = size_t(std::ceil(p * double(sorted.size()))) - 1;
-    return double(sorted[std::min(rank, sorted.size() - 1)]);
 }
 
 int latency(const Options &o)

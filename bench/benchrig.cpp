@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -123,6 +124,15 @@ void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int 
 double lineRateFrames(double bytesPerFrame)
 {
     return bytesPerFrame > 0 ? lineRateBytesPerSecond / bytesPerFrame : 0.0;
+}
+
+double percentile(std::vector<qint64> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::ceil(p * double(values.size()))) - 1;
+    return double(values[std::min(rank, values.size() - 1)]);
 }
 
 QCommandLineOption valuedOption(const char *name, const char *help)

@@ -47,6 +47,10 @@ void report(const char *key, double value, int decimals);
 // "<name>_median_ms" and "<name>_max_ms" of durations in nanoseconds (sorts them).
 void reportMedianAndMax(const char *name, std::vector<qint64> &nanoseconds, int decimals);
 
+// The value below which the fraction `p` (0 to 1) of `values` lies, by the nearest rank; 0 for
+// none. 1 gives the largest.
+double percentile(std::vector<qint64> values, double p);
+
 // The rate at which 115200 baud 8N1 carries frames of `bytesPerFrame` bytes.
 double lineRateFrames(double bytesPerFrame);
 constexpr double lineRateBytesPerSecond = 11520.0;

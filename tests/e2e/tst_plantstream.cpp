@@ -34,6 +34,7 @@
 using namespace uac;
 using uac::test::Broker;
 using uac::test::DevSim;
+using uac::test::journalKeys;
 using uac::test::Subscriber;
 
 namespace {
@@ -41,22 +42,6 @@ namespace {
 using Keys = std::vector<std::pair<qint64, qint64>>;
 
 const QString topics = QStringLiteral("uacurrent/v1/hall/b1/#");
-
-// Every measurement of the journal as its key, run by run, in order.
-Keys journalKeys(const QString &path)
-{
-    Keys keys;
-    JournalReader reader;
-    if (!reader.open(path))
-        return keys;
-    std::vector<JournalRun> runs = reader.runs();
-    std::reverse(runs.begin(), runs.end());
-    for (const JournalRun &run : runs) {
-        for (const JournalMeasurement &row : test::measurementsOf(reader, run.id))
-            keys.emplace_back(run.id, row.sample);
-    }
-    return keys;
-}
 
 qint64 waitingIn(const QString &path)
 {

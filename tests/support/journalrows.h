@@ -2,6 +2,8 @@
 
 #include "journal/journalreader.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace uac::test {
@@ -15,6 +17,24 @@ inline std::vector<JournalMeasurement> measurementsOf(JournalReader &reader, qin
         return true;
     });
     return rows;
+}
+
+// Every measurement of the journal at `path` as its key (run id, sample), run by run, oldest
+// first: what a subscriber to the plant's broker must end up holding. Empty when it cannot be
+// read.
+inline std::vector<std::pair<qint64, qint64>> journalKeys(const QString &path)
+{
+    std::vector<std::pair<qint64, qint64>> keys;
+    JournalReader reader;
+    if (!reader.open(path))
+        return keys;
+    std::vector<JournalRun> runs = reader.runs();
+    std::reverse(runs.begin(), runs.end());
+    for (const JournalRun &run : runs) {
+        for (const JournalMeasurement &row : measurementsOf(reader, run.id))
+            keys.emplace_back(run.id, row.sample);
+    }
+    return keys;
 }
 
 } // namespace uac::test
