@@ -2,6 +2,7 @@
 
 #include "app/apptexts.h"
 #include "app/mainwindow.h"
+#include "app/plantstart.h"
 #include "devsim.h"
 #include "journal/journaloptions.h"
 #include "journal/journalreader.h"
@@ -259,11 +260,8 @@ bool BenchRig::start(
     m_window = std::make_unique<MainWindow>(std::move(rs232));
     m_window->setSettingsFolder(m_dir.path());
     if (m_journal) {
-        JournalOptions journal { m_dir.filePath(QStringLiteral("journal")) };
-        if (m_plant) {
-            journal.outbox = true;
-            journal.batchIntervalMs = 20;
-        }
+        JournalOptions journal = journalOptions(m_plant.has_value());
+        journal.folder = m_dir.filePath(QStringLiteral("journal"));
         m_window->startJournal(journal);
         if (m_plant)
             m_window->startPlant(*m_plant);

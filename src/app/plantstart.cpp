@@ -10,8 +10,10 @@ namespace uac {
 
 namespace {
 
-// A measurement is stored within this long, and goes out to the broker from there.
-constexpr int publishingBatchIntervalMs = 20;
+// A measurement is stored within this long, and goes out to the broker from there: soon enough
+// for a consumer to have it within 50 ms, and seldom enough that the journal's transactions and
+// the batches to the broker, each costing about as much as all of its measurements, stay few.
+constexpr int publishingBatchIntervalMs = 40;
 
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "journal/journaloutbox.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace uac {
 
 void JournalOutbox::delivered(const std::vector<qint64> &rows)
@@ -12,6 +15,39 @@ void JournalOutbox::takeDelivered(std::vector<qint64> &rows)
 {
     const QMutexLocker locker(&m_mutex);
     rows.swap(m_delivered);
+}
+
+void JournalOutbox::hold(std::vector<OutboxMeasurement> &rows)
+{
+    const QMutexLocker locker(&m_mutex);
+    if (m_letGo)
+        return; // the publisher reads the file next; holding these would only cost memory
+    if (m_held.size() + rows.size() > heldAtMost) {
+        m_held.clear();
+        m_letGo = true;
+        return;
+    }
+    std::move(rows.begin(), rows.end(), std::back_inserter(m_held));
+}
+
+void JournalOutbox::holdFromNow()
+{
+    const QMutexLocker locker(&m_mutex);
+    m_held.clear();
+    m_letGo = false;
+}
+
+bool JournalOutbox::takeHeld(qint64 after, qsizetype limit, std::vector<OutboxMeasurement> &rows)
+{
+    const QMutexLocker locker(&m_mutex);
+    if (m_letGo)
+        return false;
+    while (!m_held.empty() && m_held.front().row <= after)
+        m_held.pop_front();
+    const qsizetype taken = std::min(limit, qsizetype(m_held.size()));
+    std::move(m_held.begin(), m_held.begin() + taken, std::back_inserter(rows));
+    m_held.erase(m_held.begin(), m_held.begin() + taken);
+    return true;
 }
 
 } // namespace uac

@@ -1,23 +1,56 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace uac {
+
+// A measurement waiting for the plant's broker, as the journal holds it. Texts in UTF-8.
+struct OutboxMeasurement
+{
+    qint64 row = 0; // its row in the file, by which it is marked delivered
+    qint64 run = 0;
+    qint64 sample = 0;
+    QByteArray wallUtc;
+    std::optional<double> current; // none when unreadable
+    QByteArray reading;
+    std::optional<double> limit;
+    bool pass = false;
+};
 
 // The journal as the plant broker's outbox. The journal's thread tells through it what it has
 // stored; the publisher's thread hands back the measurements the broker acknowledged, and the
 // journal's thread marks them delivered with its next batch, so every write stays on that
 // thread. Measurements are named by their row in the file (rowid).
+//
+// What was just stored is also held here, a few seconds' worth, so that a publisher keeping up
+// takes it from memory instead of reading back every batch it was told of. One that falls
+// behind (a broker away, a burst) finds that some were let go, and reads the file again.
 class JournalOutbox : public QObject
 {
     Q_OBJECT
 public:
+    // Stored measurements held for the publisher at most; beyond, they are let go.
+    static constexpr size_t heldAtMost = 4000;
+
     // Any thread: these rows reached the broker.
     void delivered(const std::vector<qint64> &rows);
     // The journal's thread: swaps the rows handed back since the last take into `rows`.
     void takeDelivered(std::vector<qint64> &rows);
+
+    // The journal's thread, once `rows` are committed, oldest first.
+    void hold(std::vector<OutboxMeasurement> &rows);
+    // The publisher's thread: drops what is held, and holds what is stored from now on. Called
+    // before reading the file, so that every measurement the read misses is held afterwards.
+    void holdFromNow();
+    // The publisher's thread: moves the oldest held measurements whose row comes after `after`,
+    // at most `limit`, to `rows`. False when some were let go since holdFromNow(): they are
+    // only in the file.
+    bool takeHeld(qint64 after, qsizetype limit, std::vector<OutboxMeasurement> &rows);
 
 signals:
     // Emitted on the journal's thread once `measurements` were committed.
@@ -33,6 +66,8 @@ signals:
 private:
     QMutex m_mutex;
     std::vector<qint64> m_delivered;
+    std::deque<OutboxMeasurement> m_held;
+    bool m_letGo = true; // nobody took any yet: the file has them
 };
 
 } // namespace uac

@@ -1,26 +1,13 @@
 #pragma once
 
+#include "journal/journaloutbox.h"
 #include "journal/sqlitedb.h"
 
-#include <QByteArray>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace uac {
-
-// A measurement waiting for the plant's broker, as the journal holds it. Texts in UTF-8.
-struct OutboxMeasurement
-{
-    qint64 row = 0; // its row in the file, by which it is marked delivered
-    qint64 run = 0;
-    qint64 sample = 0;
-    QByteArray wallUtc;
-    std::optional<double> current; // none when unreadable
-    QByteArray reading;
-    std::optional<double> limit;
-    bool pass = false;
-};
 
 // Reads the measurements waiting for the broker, oldest first, on a connection of its own that
 // never writes: the publisher's thread reads while the journal's thread writes.

@@ -210,6 +210,7 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
 {
     if (!m_db.exec("BEGIN"))
         return false;
+    m_stored.clear();
     RunState run = m_run;
     bool dropsTold = m_dropped == 0;
     qint64 measurements = 0;
@@ -247,8 +248,10 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
     if (m_outbox) {
         for (const auto &[id, startWallMs] : started)
             emit m_outbox->runStored(id, startWallMs);
-        if (measurements > 0)
+        if (measurements > 0) {
+            m_outbox->hold(m_stored);
             emit m_outbox->stored(measurements);
+        }
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + count);
     m_pendingMeasurements -= measurements;
@@ -314,11 +317,20 @@ bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState 
     insert.bind(6, measurement.reading);
     insert.bind(7, measurement.limit);
     insert.bind(8, measurement.pass ? m_passText : m_failText);
-    if (m_options.outbox)
-        insert.bind(9, qint64(0));
-    else
+    if (!m_options.outbox) {
         insert.bind(9, std::optional<double>());
-    return insert.run();
+        return insert.run();
+    }
+    insert.bind(9, qint64(0));
+    if (!insert.run())
+        return false;
+    // NaN is stored as NULL: the publisher sees the same here as in the file.
+    m_stored.push_back(OutboxMeasurement { m_db.lastInsertId(), run.id, measurement.sample,
+        QByteArray(wall.data(), qsizetype(wall.size())), measurement.current,
+        QByteArray::fromStdString(measurement.reading),
+        std::isnan(measurement.limit) ? std::nullopt : std::optional(measurement.limit),
+        measurement.pass });
+    return true;
 }
 
 bool JournalWriter::apply(const JournalItem &item, RunState &run)

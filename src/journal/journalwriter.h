@@ -2,6 +2,7 @@
 
 #include "journal/journalitems.h"
 #include "journal/journaloptions.h"
+#include "journal/journaloutbox.h"
 #include "journal/sqlitedb.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@ class QTimer;
 namespace uac {
 
 class JournalInbox;
-class JournalOutbox;
 
 // Writes the journal on its own thread. Takes what the window's thread handed over, writes it
 // in one transaction per batch (every 100 ms, or sooner when 1,000 measurements wait), and
@@ -116,6 +116,7 @@ private:
     std::deque<PendingItem> m_pending; // handed over, not yet committed, oldest first
     std::vector<qint64> m_delivered; // rows the broker acknowledged, not yet marked
     std::vector<qint64> m_deliveredTaken; // the outbox's other list, empty between takes
+    std::vector<OutboxMeasurement> m_stored; // for the publisher, once the batch is committed
     bool m_retentionHeld = false;
     QElapsedTimer m_sinceDeliveries;
     qsizetype m_pendingMeasurements = 0;

@@ -227,10 +227,11 @@ void PlantLink::onPublish(mosquitto *, void *self, int mid, int reasonCode, cons
     link->m_lastDeliveryMs = QDateTime::currentMSecsSinceEpoch();
     if (link->m_acknowledged.size() >= handBackAt)
         link->handBack();
-    // Half the window free while more wait: the next measurements are read in one go. At the
-    // line rate nothing waits beyond the window, and the journal's notice brings the next.
+    // Half the window free while more wait: the next measurements go in one batch once the
+    // read is over. At the line rate nothing waits beyond the window, and the journal's notice
+    // brings the next.
     if (link->m_windowFull && link->m_measurementsInFlight <= link->m_options.window / 2)
-        link->pump();
+        link->m_roomMade = true;
 }
 
 void PlantLink::onLog(mosquitto *, void *self, int level, const char *text)
@@ -270,6 +271,7 @@ void PlantLink::connected(int rc)
         publish(event.topic, event.payload, event.retain, 0);
     }
     m_cursor = 0;
+    m_caughtUp = false;
     pump();
 }
 
@@ -302,6 +304,8 @@ void PlantLink::drop(State state, const QString &reason, int delayMs)
     m_inFlight.clear();
     m_measurementsInFlight = 0;
     m_cursor = 0;
+    m_caughtUp = false;
+    m_roomMade = false;
     setState(state, reason);
     if (m_retry)
         m_retry->start(delayMs);
@@ -333,22 +337,36 @@ void PlantLink::readable()
 {
     if (!m_mosq)
         return;
-    // Each acknowledgement read lets libmosquitto send one it holds back.
-    std::optional<Corked> corked;
-    if (qsizetype(m_inFlight.size()) > m_receiveMaximum)
-        corked.emplace(*this);
-    afterLoop(mosquitto_loop_read(m_mosq, 1));
-    // Everything handed over is on its way and nothing more waits: the acknowledgements are
-    // read with the next batch (or housekeeping), not each on a wake-up of its own.
-    if (m_readNotifier && m_connected && !m_windowFull
-        && qsizetype(m_inFlight.size()) <= m_receiveMaximum)
-        m_readNotifier->setEnabled(false);
+    {
+        // Each acknowledgement read lets libmosquitto send one it holds back.
+        std::optional<Corked> corked;
+        if (qsizetype(m_inFlight.size()) > m_receiveMaximum)
+            corked.emplace(*this);
+        afterLoop(mosquitto_loop_read(m_mosq, 1));
+    }
+    // Outside libmosquitto's callback, so that what goes out is written at once.
+    if (m_roomMade) {
+        m_roomMade = false;
+        pump();
+    }
+    watchReading();
 }
 
-void PlantLink::resumeReading()
+void PlantLink::readNow()
 {
+    if (m_connected)
+        readable();
+}
+
+void PlantLink::watchReading()
+{
+    // Acknowledgements are read with the next batch or housekeeping rather than each on a
+    // wake-up of its own, unless something waits on them: more measurements than the window
+    // holds, or messages libmosquitto holds back beyond the broker's receive maximum. Until
+    // the broker answers the connection, everything it sends is awaited.
     if (m_readNotifier)
-        m_readNotifier->setEnabled(true);
+        m_readNotifier->setEnabled(
+            !m_connected || m_windowFull || qsizetype(m_inFlight.size()) > m_receiveMaximum);
 }
 
 void PlantLink::writable()
@@ -385,7 +403,7 @@ QString PlantLink::lossReason(int rc) const
 
 void PlantLink::housekeeping()
 {
-    resumeReading();
+    readNow();
     if (m_mosq) {
         if (!m_connected && m_sinceConnect.hasExpired(m_options.answerTimeoutMs)) {
             lost(planttexts::noAnswer);
@@ -410,21 +428,18 @@ void PlantLink::housekeeping()
 
 void PlantLink::pump()
 {
-    resumeReading();
     // A burst is sent once over; housekeeping looks again.
     if (!m_connected || m_burst.inBurst(m_clock.elapsed()))
         return;
-    if (!m_reader.isOpen() && !m_reader.open(m_journalPath))
-        return;
-    const Corked corked(*this);
+    std::optional<Corked> corked;
     m_windowFull = true;
     while (m_measurementsInFlight < m_options.window) {
         const int room = int(m_options.window - m_measurementsInFlight);
         m_read.clear();
-        if (!m_reader.waiting(m_cursor, room, m_read)) {
-            m_reader.close();
+        if (!takeWaiting(room))
             return;
-        }
+        if (!m_read.empty() && !corked)
+            corked.emplace(*this);
         for (const OutboxMeasurement &row : m_read) {
             if (!publish(m_topics.measurement, measurementPayload(row), false, row.row))
                 return;
@@ -436,6 +451,27 @@ void PlantLink::pump()
         }
     }
     watchSocket();
+    watchReading();
+}
+
+bool PlantLink::takeWaiting(int limit)
+{
+    if (m_caughtUp) {
+        if (m_outbox->takeHeld(m_cursor, limit, m_read))
+            return true;
+        m_caughtUp = false; // fell behind: the file has what was let go
+    }
+    if (!m_reader.isOpen() && !m_reader.open(m_journalPath))
+        return false;
+    // Before the read, so that whatever it misses is held.
+    m_outbox->holdFromNow();
+    if (!m_reader.waiting(m_cursor, limit, m_read)) {
+        m_reader.close();
+        return false;
+    }
+    // The file held fewer than asked: the rest is what the journal stores from now on.
+    m_caughtUp = int(m_read.size()) < limit;
+    return true;
 }
 
 bool PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row)
@@ -456,6 +492,8 @@ bool PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool
 void PlantLink::measurementsStored(qint64 count)
 {
     m_burst.stored(count, m_clock.elapsed());
+    // The last batch's acknowledgements first: they may make room.
+    readNow();
     pump();
 }
 

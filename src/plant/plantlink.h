@@ -84,10 +84,16 @@ private:
     void watchSocket();
     void readable();
     void writable();
-    void resumeReading();
+    // Reads what the broker sent, without waiting for the socket's notice.
+    void readNow();
+    void watchReading();
     void afterLoop(int rc);
     void housekeeping();
     void pump();
+    // Puts up to `limit` measurements waiting after the cursor in m_read, oldest first: those
+    // the journal just stored while this link keeps up, else from the file. False when the
+    // file cannot be read.
+    bool takeWaiting(int limit);
     bool publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row);
     void publishRun();
     void handBack();
@@ -117,10 +123,12 @@ private:
     JournalOutboxReader m_reader;
     std::vector<OutboxMeasurement> m_read;
     qint64 m_cursor = 0; // the last row handed to this connection
+    bool m_caughtUp = false; // the file had nothing more at the last read: the outbox holds it
     std::unordered_map<int, qint64> m_inFlight; // message id -> row, 0 for other messages
     qsizetype m_measurementsInFlight = 0;
     qsizetype m_receiveMaximum = 0; // as the broker told on connecting
     bool m_windowFull = false; // the last read stopped at the window: more may wait
+    bool m_roomMade = false; // acknowledgements made room while more wait: pump once read
     std::vector<qint64> m_acknowledged; // not yet handed back
     qint64 m_lastDeliveryMs = 0;
     QElapsedTimer m_clock;

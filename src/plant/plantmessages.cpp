@@ -1,6 +1,6 @@
 #include "plant/plantmessages.h"
 
-#include "journal/journaloutboxreader.h"
+#include "journal/journaloutbox.h"
 #include "journal/utcstamp.h"
 #include "plant/planttexts.h"
 

@@ -6,6 +6,7 @@
 #include "app/monitor/monitoraccess.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/plantaccess.h"
+#include "app/plantstart.h"
 #include "broker.h"
 #include "devsim.h"
 #include "journal/journaloptions.h"
@@ -121,9 +122,8 @@ class TestPlantStream : public QObject
     {
         m_window = std::make_unique<MainWindow>(std::make_unique<SerialPortController>());
         m_window->setSettingsFolder(m_dir->path());
-        JournalOptions journal { journalFolder() };
-        journal.outbox = true;
-        journal.batchIntervalMs = 20;
+        JournalOptions journal = journalOptions(true);
+        journal.folder = journalFolder();
         m_window->startJournal(journal);
         m_window->startPlant(options);
         m_window->load();

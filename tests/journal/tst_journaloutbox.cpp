@@ -178,6 +178,74 @@ private slots:
         QCOMPARE(reader.waitingCount(), qint64(waiting.size()));
     }
 
+    // What the journal just stored is held for a publisher that keeps up, exactly as the file
+    // has it, so that taking it from memory instead of the file changes nothing it sends. One
+    // that falls too far behind, or never looked, finds it let go and reads the file.
+    void storedMeasurementsAreHeld_data()
+    {
+        QTest::addColumn<bool>("looking");
+        QTest::addColumn<int>("measured");
+        QTest::addColumn<int>("afterSample");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<qint64>>("held"); // { -1 }: let go
+        // clang-format off
+        QTest::newRow("all, oldest first") << true << 10 << 0 << 100 << range(1, 10);
+        QTest::newRow("after the cursor, at most the limit") << true << 10 << 3 << 4 << range(4, 7);
+        QTest::newRow("nobody looking: let go") << false << 10 << 0 << 100 << QList<qint64> { -1 };
+        QTest::newRow("too many waiting: let go")
+            << true << int(JournalOutbox::heldAtMost) + 1 << 0 << 100 << QList<qint64> { -1 };
+        // clang-format on
+    }
+    void storedMeasurementsAreHeld()
+    {
+        QFETCH(bool, looking);
+        QFETCH(int, measured);
+        QFETCH(int, afterSample);
+        QFETCH(int, limit);
+        QFETCH(QList<qint64>, held);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Journal journal(options());
+        JournalOutbox &outbox = *journal.outbox();
+        if (looking)
+            outbox.holdFromNow();
+        QSignalSpy stored(&outbox, &JournalOutbox::stored);
+        journal.startRun(runAt(now));
+        MeasurementRecord unreadable = measurement(1, now);
+        unreadable.current.reset();
+        journal.record(unreadable);
+        for (int i = 2; i <= measured; ++i)
+            journal.record(measurement(i, now + i));
+        std::vector<OutboxMeasurement> inFile;
+        QTRY_COMPARE(waitingSamples(path(), &inFile).size(), measured);
+        QTRY_VERIFY(!stored.isEmpty());
+
+        const qint64 after = afterSample == 0 ? 0 : inFile[size_t(afterSample - 1)].row;
+        std::vector<OutboxMeasurement> taken;
+        if (!outbox.takeHeld(after, limit, taken)) {
+            QCOMPARE(held, QList<qint64> { -1 });
+            return;
+        }
+        QList<qint64> samples;
+        for (const OutboxMeasurement &row : taken) {
+            samples << row.sample;
+            const OutboxMeasurement &same = inFile[size_t(row.sample - 1)];
+            QCOMPARE(row.row, same.row);
+            QCOMPARE(row.run, same.run);
+            QCOMPARE(row.wallUtc, same.wallUtc);
+            QCOMPARE(row.current, same.current);
+            QCOMPARE(row.reading, same.reading);
+            QCOMPARE(row.limit, same.limit);
+            QCOMPARE(row.pass, same.pass);
+        }
+        QCOMPARE(samples, held);
+        if (held.first() == 1)
+            QVERIFY(!taken.front().current);
+        // Taken once: the next look finds only what was left.
+        taken.clear();
+        QVERIFY(outbox.takeHeld(after, 1000, taken));
+        QCOMPARE(qsizetype(taken.size()), measured - afterSample - samples.size());
+    }
+
     // Old runs, and a file beyond its size cap: pruning stops at the first run that still holds
     // measurements waiting for the broker, and says so while the file stays beyond the cap.
     void pruningLeavesWhatWaits_data()
