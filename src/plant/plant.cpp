@@ -4,8 +4,25 @@
 #include "plant/planttexts.h"
 
 #include <QThread>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace uac {
+
+namespace {
+
+// Run on the plant's thread: Linux keeps a nice value per thread.
+void yieldToMeasuring()
+{
+#ifdef Q_OS_LINUX
+    constexpr int lowest = 19;
+    setpriority(PRIO_PROCESS, id_t(gettid()), lowest);
+#endif
+}
+
+} // namespace
 
 Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
     const QString &journalPath, QObject *parent)
@@ -32,11 +49,15 @@ Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
         m_lastDeliveryMs = lastDeliveryMs;
         emit progress(waiting, lastDeliveryMs);
     });
-    connect(m_thread.get(), &QThread::started, link, &PlantLink::begin);
     // Measuring, logging and journaling come first: publishing (and the broker's work it
     // brings) takes the time they leave, and a burst waits in the journal, which is the outbox.
-    // On Linux this thread runs under SCHED_IDLE.
-    m_thread->start(QThread::IdlePriority);
+    // The lowest nice value rather than an idle-only policy: a PC kept busy by something else
+    // still lets the publisher have a share, and the plant its measurements.
+    connect(
+        m_thread.get(), &QThread::started, m_thread.get(), [] { yieldToMeasuring(); },
+        Qt::DirectConnection);
+    connect(m_thread.get(), &QThread::started, link, &PlantLink::begin);
+    m_thread->start();
 }
 
 Plant::~Plant()

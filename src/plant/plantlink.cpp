@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mosquitto.h>
@@ -220,8 +221,10 @@ void PlantLink::onPublish(mosquitto *, void *self, int mid, int reasonCode, cons
     }
     const qint64 row = sent->second;
     link->m_inFlight.erase(sent);
-    if (row == 0)
+    if (row == 0) {
+        link->eventAcknowledged(mid);
         return;
+    }
     --link->m_measurementsInFlight;
     link->m_acknowledged.push_back(row);
     link->m_lastDeliveryMs = QDateTime::currentMSecsSinceEpoch();
@@ -265,11 +268,8 @@ void PlantLink::connected(int rc)
     publish(m_topics.state, statePayload(true), true, 0);
     m_runDirty = m_run.has_value();
     publishRun();
-    while (!m_events.empty()) {
-        const Message event = std::move(m_events.front());
-        m_events.pop_front();
-        publish(event.topic, event.payload, event.retain, 0);
-    }
+    for (Event &event : m_events)
+        event.mid = publish(m_topics.event, event.payload, false, 0);
     m_cursor = 0;
     m_caughtUp = false;
     pump();
@@ -303,6 +303,8 @@ void PlantLink::drop(State state, const QString &reason, int delayMs)
     // What was in flight goes again from the journal on the next connection.
     m_inFlight.clear();
     m_measurementsInFlight = 0;
+    for (Event &event : m_events)
+        event.mid = 0;
     m_cursor = 0;
     m_caughtUp = false;
     m_roomMade = false;
@@ -474,19 +476,19 @@ bool PlantLink::takeWaiting(int limit)
     return true;
 }
 
-bool PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row)
+int PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row)
 {
     if (!m_mosq)
-        return false;
+        return 0;
     int mid = 0;
     const int rc = mosquitto_publish(
         m_mosq, &mid, topic.constData(), int(payload.size()), payload.constData(), 1, retain);
     if (rc != MOSQ_ERR_SUCCESS)
-        return false;
+        return 0;
     m_inFlight[mid] = row;
     if (row != 0)
         ++m_measurementsInFlight;
-    return true;
+    return mid;
 }
 
 void PlantLink::measurementsStored(qint64 count)
@@ -540,14 +542,21 @@ void PlantLink::happened(qint64 wallMs, const QString &kind, const QString &text
     std::optional<qint64> run;
     if (m_run && m_run->id != 0)
         run = m_run->id;
-    Message event { m_topics.event, eventPayload(run, wallMs, kind, text), false };
-    if (m_connected && publish(event.topic, event.payload, false, 0)) {
-        watchSocket();
-        return;
-    }
-    m_events.push_back(std::move(event));
+    m_events.push_back(Event { eventPayload(run, wallMs, kind, text) });
     if (m_events.size() > eventsKept)
         m_events.pop_front();
+    if (m_connected) {
+        m_events.back().mid = publish(m_topics.event, m_events.back().payload, false, 0);
+        watchSocket();
+    }
+}
+
+void PlantLink::eventAcknowledged(int mid)
+{
+    const auto event = std::find_if(
+        m_events.begin(), m_events.end(), [mid](const Event &e) { return e.mid == mid; });
+    if (event != m_events.end())
+        m_events.erase(event);
 }
 
 void PlantLink::handBack()

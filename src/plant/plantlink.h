@@ -60,11 +60,12 @@ signals:
     void progress(qint64 waiting, qint64 lastDeliveryMs);
 
 private:
-    struct Message
+    // An event not yet acknowledged: one in flight when a connection is lost goes again on
+    // the next, as the measurements do.
+    struct Event
     {
-        QByteArray topic;
         QByteArray payload;
-        bool retain = false;
+        int mid = 0; // its message id on this connection, 0 while not sent on it
     };
 
     class Corked;
@@ -94,7 +95,9 @@ private:
     // the journal just stored while this link keeps up, else from the file. False when the
     // file cannot be read.
     bool takeWaiting(int limit);
-    bool publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row);
+    // The message's id, 0 when libmosquitto did not take it.
+    int publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row);
+    void eventAcknowledged(int mid);
     void publishRun();
     void handBack();
     void tellProgress();
@@ -141,7 +144,7 @@ private:
     std::vector<std::pair<qint64, qint64>> m_runIds; // start -> id, newest last
     bool m_runDirty = false;
     QElapsedTimer m_sinceRunSent;
-    std::deque<Message> m_events; // waiting for a connection
+    std::deque<Event> m_events; // not yet acknowledged, oldest first
 
     State m_state = State::Waiting;
     QString m_reason;

@@ -29,8 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <sched.h>
 #include <subscriber.h>
+#include <sys/resource.h>
 
 using namespace uac;
 using uac::test::Broker;
@@ -50,16 +50,16 @@ qint64 waitingIn(const QString &path)
     return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
 }
 
-// The scheduling policy of this process's thread named `name` (as ps -L shows it), -1 for none.
-int schedulingOf(const QString &name)
+// The nice value of this process's thread named `name` (as ps -L shows it), -100 for none.
+int niceOf(const QString &name)
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (test::readFile(tasks.filePath(tid + QStringLiteral("/comm")), QByteArray()).trimmed()
             == name.toUtf8())
-            return sched_getscheduler(pid_t(tid.toInt()));
+            return getpriority(PRIO_PROCESS, id_t(tid.toInt()));
     }
-    return -1;
+    return -100;
 }
 
 QJsonObject lastJson(const Subscriber &subscriber, const QByteArray &suffix)
@@ -193,8 +193,8 @@ private slots:
         startBench(plantAt(broker.port()));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
         // The publisher runs on what time measuring, logging and journaling leave over.
-        QCOMPARE(schedulingOf(planttexts::threadName), SCHED_IDLE);
-        QCOMPARE(schedulingOf(journaltexts::threadName), SCHED_OTHER);
+        QCOMPARE(niceOf(planttexts::threadName), 19);
+        QCOMPARE(niceOf(journaltexts::threadName), 0);
 
         QCOMPARE(m_sim->command(QStringLiteral("burst 3000")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("3000"), 30000);
@@ -232,7 +232,7 @@ private slots:
     }
 
     // kill -9 of the broker mid-stream and a restart: the stream goes on, and what the broker
-    // lost goes again from the journal.
+    // lost goes again: the measurements from the journal, an event from memory.
     void brokerKilledAndRestartedMidStream()
     {
         Broker broker(savingSessions());
@@ -243,8 +243,14 @@ private slots:
 
         QCOMPARE(m_sim->command(QStringLiteral("rate 2000")), QStringLiteral("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(subscriber.measurements().size() >= 1000, 20000);
-        // Frozen first, so the bench has a whole window sent that the broker never takes.
+        // Frozen first, so the bench has a whole window sent that the broker never takes, and
+        // an event with it.
         broker.pause();
+        QLineEdit *limit = m_window->findChild<QLineEdit *>(QStringLiteral("tlimit"));
+        limit->setFocus();
+        limit->selectAll();
+        QTest::keyClicks(limit, QStringLiteral("45"));
+        QTest::keyClick(limit, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(waitingIn(journalPath()) >= 2000, 20000);
         broker.kill();
         QTRY_VERIFY(brokerShown().startsWith(QStringLiteral("waiting")));
@@ -256,6 +262,13 @@ private slots:
         QCOMPARE(m_sim->command(QStringLiteral("wait-drained"), 30000), QStringLiteral("drained"));
         expectEverythingDelivered(subscriber);
         QCOMPARE(qsizetype(journalKeys(journalPath()).size()), logLines());
+        QStringList limits;
+        for (const QByteArray &event : subscriber.payloads("/event")) {
+            const QJsonObject told = QJsonDocument::fromJson(event).object();
+            if (told.value(QStringLiteral("kind")).toString() == QStringLiteral("limit entered"))
+                limits << told.value(QStringLiteral("text")).toString();
+        }
+        QVERIFY2(limits.contains(QStringLiteral("45.000")), qPrintable(limits.join(u',')));
     }
 
     // The broker takes the connection and never answers: the measurements are shown, logged
