@@ -21,6 +21,7 @@
 #include "journalrows.h"
 #include "plant/planttexts.h"
 #include "subscriber.h"
+#include "testfiles.h"
 
 #include "app/mainwindow.h"
 
@@ -82,6 +83,21 @@ qint64 waitingIn(const QString &path)
 {
     JournalOutboxReader reader;
     return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
+}
+
+// Whether the journal at `path` tells that its program opened the port.
+bool portOpenedIn(const QString &path)
+{
+    JournalReader reader;
+    if (!reader.open(path))
+        return false;
+    for (const JournalRun &run : reader.runs()) {
+        for (const JournalEvent &event : reader.events(run.id)) {
+            if (event.kind == journaltexts::kindPortOpened)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Waits until at most `atMost` measurements wait in the journal at `path`; returns when that
@@ -302,8 +318,8 @@ int load(const Options &o)
             fail(QStringLiteral("plant.conf not written"));
         conf.close();
         auto sim = std::make_unique<test::DevSim>(dir.filePath(QStringLiteral("ports%1").arg(i)));
-        if (!sim->start({ QStringLiteral("--rate"), QString::number(rate),
-                QStringLiteral("--count"), QString::number(frames) }))
+        if (!sim->start({ QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--count"),
+                QString::number(frames) }))
             fail(sim->errorString());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -311,9 +327,14 @@ int load(const Options &o)
         environment.insert(QStringLiteral("HOME"), home);
         for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "UACURRENT_JOURNAL" })
             environment.remove(QString::fromLatin1(name));
+        const QString uacurrent = test::portableProgram(QString::fromUtf8(UACURRENT_PATH),
+            dir.filePath(QStringLiteral("bin%1").arg(i)),
+            dir.filePath(QStringLiteral("log%1").arg(i)));
+        if (uacurrent.isEmpty())
+            fail(QStringLiteral("the program was not copied"));
         auto program = std::make_unique<QProcess>();
         program->setProcessEnvironment(environment);
-        program->start(QString::fromUtf8(UACURRENT_PATH),
+        program->start(uacurrent,
             { QStringLiteral("--port"), QStringLiteral("COM1"), QStringLiteral("--broker"),
                 broker.url() });
         if (!program->waitForStarted())
@@ -324,6 +345,14 @@ int load(const Options &o)
     const auto journalOf = [&](int i) {
         return dir.filePath(QStringLiteral("home%1/.local/share/uacurrent/journal.sqlite").arg(i));
     };
+    // The devices start once every program has its port: a program that opens the port drops
+    // what waited in it, and eight of them starting at once on two cores may take a while
+    // from opening to dropping.
+    for (int i = 1; i <= o.programs; ++i) {
+        if (!QTest::qWaitFor([&] { return portOpenedIn(journalOf(i)); }, 60000))
+            fail(QStringLiteral("program %1 did not open its port").arg(i));
+        sims[size_t(i - 1)]->command(QStringLiteral("rate %1").arg(rate));
+    }
     // Each device stops after its count; then the benches drain and close as on a logout.
     for (auto &sim : sims)
         sim->command(QStringLiteral("wait-drained"), int(o.seconds * 1000) + 60000);

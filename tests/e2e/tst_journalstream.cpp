@@ -141,15 +141,10 @@ private slots:
     // The real program, as an operator runs it, killed without a chance to close anything.
     void killedMidStreamLeavesWhatWasCommitted()
     {
-        const QString folder = m_dir->filePath(QStringLiteral("bin"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString program = folder + QStringLiteral("/uacurrent");
-        QVERIFY(QFile::copy(QString::fromUtf8(UACURRENT_PATH), program));
         const QString log = m_dir->filePath(QStringLiteral("log"));
-        QFile settings(folder + QStringLiteral("/5290.ini"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(log.toUtf8() + "\r\n");
-        settings.close();
+        const QString program = test::portableProgram(
+            QString::fromUtf8(UACURRENT_PATH), m_dir->filePath(QStringLiteral("bin")), log);
+        QVERIFY(!program.isEmpty());
 
         QProcess uacurrent;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -319,9 +319,12 @@ private slots:
         const QStringList arguments { QStringLiteral("--port"), QStringLiteral("COM1"),
             QStringLiteral("--broker"), broker.url() };
         const QString journal = home + QStringLiteral("/.local/share/uacurrent/journal.sqlite");
+        const QString uacurrent = test::portableProgram(QString::fromUtf8(UACURRENT_PATH),
+            m_dir->filePath(QStringLiteral("bin")), m_dir->filePath(QStringLiteral("log")));
+        QVERIFY(!uacurrent.isEmpty());
         const auto startProgram = [&](QProcess &program) {
             program.setProcessEnvironment(environment);
-            program.start(QString::fromUtf8(UACURRENT_PATH), arguments);
+            program.start(uacurrent, arguments);
             return program.waitForStarted();
         };
         const auto state = [&] {

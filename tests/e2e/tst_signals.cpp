@@ -108,17 +108,11 @@ class TestSignals : public QObject
     // The program runs from a folder of its own, so its settings file names `logPath`.
     bool startProgram(const QString &logPath, const QString &port = QStringLiteral("COM1"))
     {
-        const QString folder = m_dir->filePath(QStringLiteral("bin"));
-        QDir().mkpath(folder);
         QDir().mkpath(home());
-        const QString program = folder + QStringLiteral("/uacurrent");
-        if (!QFile::copy(QString::fromUtf8(UACURRENT_PATH), program))
+        const QString program = uac::test::portableProgram(
+            QString::fromUtf8(UACURRENT_PATH), m_dir->filePath(QStringLiteral("bin")), logPath);
+        if (program.isEmpty())
             return false;
-        QFile settings(folder + QStringLiteral("/5290.ini"));
-        if (!settings.open(QIODevice::WriteOnly))
-            return false;
-        settings.write(logPath.toUtf8() + "\r\n");
-        settings.close();
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

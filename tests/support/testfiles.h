@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <csignal>
@@ -22,6 +23,19 @@ inline bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A copy of the program `original` in `folder` (made when missing), beside a settings file that
+// names `logPath`. A copy whose folder may be written keeps its settings there, so runs of the
+// copies share nothing, as runs of the build's own program would. The copy's path, or empty
+// when it could not be made.
+inline QString portableProgram(
+    const QString &original, const QString &folder, const QString &logPath)
+{
+    const QString program = folder + QStringLiteral("/uacurrent");
+    const bool made = QDir().mkpath(folder) && QFile::copy(original, program)
+        && writeFile(folder + QStringLiteral("/5290.ini"), logPath.toUtf8() + "\r\n");
+    return made ? program : QString();
 }
 
 // A file system that is full beyond `bytes` for files this process writes, as long as the
