@@ -54,8 +54,7 @@ Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
     // The lowest nice value rather than an idle-only policy: a PC kept busy by something else
     // still lets the publisher have a share, and the plant its measurements.
     connect(
-        m_thread.get(), &QThread::started, m_thread.get(), [] { yieldToMeasuring(); },
-        Qt::DirectConnection);
+        m_thread.get(), &QThread::started, m_thread.get(), &yieldToMeasuring, Qt::DirectConnection);
     connect(m_thread.get(), &QThread::started, link, &PlantLink::begin);
     m_thread->start();
 }
