@@ -5,10 +5,26 @@
 
 namespace uac {
 
-void JournalOutbox::delivered(const std::vector<qint64> &rows)
+quint64 JournalOutbox::generation() const
 {
     const QMutexLocker locker(&m_mutex);
-    m_delivered.insert(m_delivered.end(), rows.begin(), rows.end());
+    return m_generation;
+}
+
+void JournalOutbox::delivered(quint64 generation, const std::vector<qint64> &rows)
+{
+    const QMutexLocker locker(&m_mutex);
+    if (generation == m_generation)
+        m_delivered.insert(m_delivered.end(), rows.begin(), rows.end());
+}
+
+void JournalOutbox::replaced()
+{
+    const QMutexLocker locker(&m_mutex);
+    ++m_generation;
+    m_delivered.clear();
+    m_held.clear();
+    m_letGo = true;
 }
 
 void JournalOutbox::takeDelivered(std::vector<qint64> &rows)

@@ -37,11 +37,18 @@ public:
     // Stored measurements held for the publisher at most; beyond, they are let go.
     static constexpr size_t heldAtMost = 4000;
 
-    // Any thread: these rows reached the broker.
-    void delivered(const std::vector<qint64> &rows);
+    // Which file the rows name. It changes when the journal keeps a damaged file aside and
+    // starts a new one, whose rows are numbered afresh.
+    quint64 generation() const;
+    // Any thread: these rows, of the file `generation` named, reached the broker. Rows of an
+    // earlier file are ignored: their numbers name other measurements now.
+    void delivered(quint64 generation, const std::vector<qint64> &rows);
     // The journal's thread: swaps the rows handed back since the last take into `rows`.
     void takeDelivered(std::vector<qint64> &rows);
 
+    // The journal's thread: the file was kept aside, and the rows written from now on are of a
+    // new one.
+    void replaced();
     // The journal's thread, once `rows` are committed, oldest first.
     void hold(std::vector<OutboxMeasurement> &rows);
     // The publisher's thread: drops what is held, and holds what is stored from now on. Called
@@ -64,7 +71,8 @@ signals:
     void retentionHeld(bool held, qint64 bytesInUse);
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
+    quint64 m_generation = 0;
     std::vector<qint64> m_delivered;
     std::deque<OutboxMeasurement> m_held;
     bool m_letGo = true; // nobody took any yet: the file has them

@@ -40,6 +40,10 @@ bool JournalWriter::open()
         fail(journaltexts::notMovedAside.arg(damage));
         return false;
     }
+    // Acknowledgements taken for the old file's rows would mark the new file's.
+    m_delivered.clear();
+    if (m_outbox)
+        m_outbox->replaced();
     tell(true, journaltexts::movedAside.arg(path(), damage, *kept));
     if (openFile())
         return true;

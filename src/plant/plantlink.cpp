@@ -458,6 +458,19 @@ void PlantLink::pump()
 
 bool PlantLink::takeWaiting(int limit)
 {
+    const quint64 generation = m_outbox->generation();
+    if (generation != m_generation) {
+        // The journal started a new file, numbered afresh: the rows in flight name the old
+        // one's, whose acknowledgements the journal ignores, and the new one is read from its
+        // start.
+        handBack();
+        std::erase_if(m_inFlight, [](const auto &sent) { return sent.second != 0; });
+        m_measurementsInFlight = 0;
+        m_reader.close();
+        m_cursor = 0;
+        m_caughtUp = false;
+        m_generation = generation;
+    }
     if (m_caughtUp) {
         if (m_outbox->takeHeld(m_cursor, limit, m_read))
             return true;
@@ -563,7 +576,7 @@ void PlantLink::handBack()
 {
     if (m_acknowledged.empty())
         return;
-    m_outbox->delivered(m_acknowledged);
+    m_outbox->delivered(m_generation, m_acknowledged);
     m_acknowledged.clear();
 }
 

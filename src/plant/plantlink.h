@@ -125,6 +125,7 @@ private:
 
     JournalOutboxReader m_reader;
     std::vector<OutboxMeasurement> m_read;
+    quint64 m_generation = 0; // the journal's file the cursor and the rows in flight are of
     qint64 m_cursor = 0; // the last row handed to this connection
     bool m_caughtUp = false; // the file had nothing more at the last read: the outbox holds it
     std::unordered_map<int, qint64> m_inFlight; // message id -> row, 0 for other messages

@@ -166,7 +166,7 @@ private slots:
                 std::vector<qint64> delivered;
                 for (const qint64 sample : acknowledged)
                     delivered.push_back(rows[size_t(sample - 1)].row);
-                journal.outbox()->delivered(delivered);
+                journal.outbox()->delivered(journal.outbox()->generation(), delivered);
                 QTRY_COMPARE(waitingSamples(path()), waiting);
             }
             QVERIFY2(journal.close(), qPrintable(journal.errorString()));
@@ -246,6 +246,45 @@ private slots:
         QCOMPARE(qsizetype(taken.size()), measured - afterSample - samples.size());
     }
 
+    // A damaged file kept aside and a new one started mid-run: its rows are numbered afresh,
+    // and acknowledgements of the old file's rows, coming late, mark none of them delivered.
+    void lateAcknowledgementsOfAReplacedFile()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Journal journal(options());
+        JournalOutbox &outbox = *journal.outbox();
+        journal.startRun(runAt(now));
+        measure(journal, 10, now);
+        std::vector<OutboxMeasurement> sent;
+        QTRY_COMPARE(waitingSamples(path(), &sent).size(), 10);
+        const quint64 sentFrom = outbox.generation();
+        {
+            // Everything into the file itself, then the file overwritten where it lies.
+            SqliteDb db;
+            QVERIFY(db.open(path(), SQLITE_OPEN_READWRITE));
+            QVERIFY(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(int(file.size()), '\x5a')) == file.size());
+        file.close();
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        for (int i = 11; i <= 20; ++i)
+            journal.record(measurement(i, now + i));
+        QTRY_COMPARE_WITH_TIMEOUT(waitingSamples(path()), range(11, 20), 10000);
+        // Told on the window's thread, maybe a moment after the file was started.
+        QTRY_VERIFY(!states.isEmpty()
+            && states.last().at(1).toString().contains(QStringLiteral("was damaged")));
+        QVERIFY(outbox.generation() != sentFrom);
+
+        std::vector<qint64> acknowledged;
+        for (const OutboxMeasurement &row : sent)
+            acknowledged.push_back(row.row);
+        outbox.delivered(sentFrom, acknowledged);
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        QCOMPARE(waitingSamples(path()), range(11, 20));
+    }
+
     // Old runs, and a file beyond its size cap: pruning stops at the first run that still holds
     // measurements waiting for the broker, and says so while the file stays beyond the cap.
     void pruningLeavesWhatWaits_data()
@@ -278,7 +317,7 @@ private slots:
                 std::vector<qint64> delivered;
                 for (int i = 0; i < perRun; ++i)
                     delivered.push_back(rows[size_t(i)].row);
-                journal.outbox()->delivered(delivered);
+                journal.outbox()->delivered(journal.outbox()->generation(), delivered);
                 QTRY_COMPARE(waitingSamples(path()).size(), 2 * perRun);
             }
             QVERIFY2(journal.close(), qPrintable(journal.errorString()));
