@@ -15,7 +15,6 @@
 #include "broker.h"
 #include "devsim.h"
 #include "journal/journal.h"
-#include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
 #include "journal/journaltexts.h"
 #include "journalrows.h"
@@ -37,6 +36,7 @@
 
 using namespace uac;
 using namespace uac::bench;
+using uac::test::waitingIn;
 
 namespace {
 
@@ -77,12 +77,6 @@ PlantOptions plantAt(quint16 port)
 qint64 threadCpu(const QString &name)
 {
     return std::max<qint64>(0, namedThreadCpuNs(name));
-}
-
-qint64 waitingIn(const QString &path)
-{
-    JournalOutboxReader reader;
-    return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
 }
 
 // Whether the journal at `path` tells that its program opened the port.

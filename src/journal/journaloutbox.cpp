@@ -33,12 +33,18 @@ void JournalOutbox::takeDelivered(std::vector<qint64> &rows)
     rows.swap(m_delivered);
 }
 
-void JournalOutbox::hold(std::vector<OutboxMeasurement> &rows)
+bool JournalOutbox::holding() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return !m_letGo;
+}
+
+void JournalOutbox::hold(std::vector<OutboxMeasurement> &rows, bool made)
 {
     const QMutexLocker locker(&m_mutex);
     if (m_letGo)
         return; // the publisher reads the file next; holding these would only cost memory
-    if (m_held.size() + rows.size() > heldAtMost) {
+    if (!made || m_held.size() + rows.size() > heldAtMost) {
         m_held.clear();
         m_letGo = true;
         return;

@@ -49,8 +49,13 @@ public:
     // The journal's thread: the file was kept aside, and the rows written from now on are of a
     // new one.
     void replaced();
-    // The journal's thread, once `rows` are committed, oldest first.
-    void hold(std::vector<OutboxMeasurement> &rows);
+    // The journal's thread, before a batch: whether its rows are wanted. While nobody holds,
+    // the publisher reads the file, and the batch's rows need not be made.
+    bool holding() const;
+    // The journal's thread, once a batch's rows are committed, oldest first. `made` false: the
+    // batch made none, as nobody held when it began; should a publisher have started holding
+    // since, it is told they were let go.
+    void hold(std::vector<OutboxMeasurement> &rows, bool made);
     // The publisher's thread: drops what is held, and holds what is stored from now on. Called
     // before reading the file, so that every measurement the read misses is held afterwards.
     void holdFromNow();

@@ -211,6 +211,7 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
     if (!m_db.exec("BEGIN"))
         return false;
     m_stored.clear();
+    m_storing = m_outbox && m_outbox->holding();
     RunState run = m_run;
     bool dropsTold = m_dropped == 0;
     qint64 measurements = 0;
@@ -249,7 +250,7 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
         for (const auto &[id, startWallMs] : started)
             emit m_outbox->runStored(id, startWallMs);
         if (measurements > 0) {
-            m_outbox->hold(m_stored);
+            m_outbox->hold(m_stored, m_storing);
             emit m_outbox->stored(measurements);
         }
     }
@@ -324,6 +325,8 @@ bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState 
     insert.bind(9, qint64(0));
     if (!insert.run())
         return false;
+    if (!m_storing)
+        return true;
     // NaN is stored as NULL: the publisher sees the same here as in the file.
     m_stored.push_back(OutboxMeasurement { m_db.lastInsertId(), run.id, measurement.sample,
         QByteArray(wall.data(), qsizetype(wall.size())), measurement.current,

@@ -117,6 +117,7 @@ private:
     std::vector<qint64> m_delivered; // rows the broker acknowledged, not yet marked
     std::vector<qint64> m_deliveredTaken; // the outbox's other list, empty between takes
     std::vector<OutboxMeasurement> m_stored; // for the publisher, once the batch is committed
+    bool m_storing = false; // the batch under way makes m_stored: the outbox holds
     bool m_retentionHeld = false;
     QElapsedTimer m_sinceDeliveries;
     qsizetype m_pendingMeasurements = 0;

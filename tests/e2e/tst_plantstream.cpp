@@ -10,7 +10,6 @@
 #include "broker.h"
 #include "devsim.h"
 #include "journal/journaloptions.h"
-#include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
 #include "journal/journaltexts.h"
 #include "journalrows.h"
@@ -37,18 +36,13 @@ using uac::test::Broker;
 using uac::test::DevSim;
 using uac::test::journalKeys;
 using uac::test::Subscriber;
+using uac::test::waitingIn;
 
 namespace {
 
 using Keys = std::vector<std::pair<qint64, qint64>>;
 
 const QString topics = QStringLiteral("uacurrent/v1/hall/b1/#");
-
-qint64 waitingIn(const QString &path)
-{
-    JournalOutboxReader reader;
-    return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
-}
 
 // The nice value of this process's thread named `name` (as ps -L shows it), -100 for none.
 int niceOf(const QString &name)

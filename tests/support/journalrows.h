@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
 
 #include <algorithm>
@@ -35,6 +36,13 @@ inline std::vector<std::pair<qint64, qint64>> journalKeys(const QString &path)
             keys.emplace_back(run.id, row.sample);
     }
     return keys;
+}
+
+// How many measurements wait for the broker in the journal at `path`; -1 when it cannot be read.
+inline qint64 waitingIn(const QString &path)
+{
+    JournalOutboxReader reader;
+    return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
 }
 
 } // namespace uac::test
