@@ -12,6 +12,7 @@
 #include "journal/journaloptions.h"
 #include "journal/journalreader.h"
 #include "journal/journaltexts.h"
+#include "journal/sqlitedb.h"
 #include "journalrows.h"
 #include "link/serialportcontroller.h"
 #include "plant/planttexts.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sqlite3.h>
 #include <subscriber.h>
 #include <sys/resource.h>
 
@@ -291,6 +293,42 @@ private slots:
             delete held;
         QVERIFY2(broker.start(), qPrintable(broker.errorString()));
         expectEverythingDelivered(subscriber);
+    }
+
+    // The journal finds its file damaged and starts a new one, whose rows are numbered from 1
+    // again: the publisher, caught up with the old file, sends the new one from its start.
+    void journalFileReplacedWhilePublishing()
+    {
+        Broker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        Subscriber subscriber;
+        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        startBench(plantAt(broker.port()));
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        QCOMPARE(m_sim->command(QStringLiteral("burst 1000")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(1000), 30000);
+        QTRY_COMPARE(waitingIn(journalPath()), 0);
+        {
+            // Everything into the file itself, then the file overwritten where it lies.
+            SqliteDb db;
+            QVERIFY(db.open(journalPath(), SQLITE_OPEN_READWRITE));
+            QVERIFY(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QFile file(journalPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(int(file.size()), '\x5a')) == file.size());
+        file.close();
+
+        QCOMPARE(m_sim->command(QStringLiteral("burst 1000")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("2000"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(journalKeys(journalPath()).size(), size_t(1000), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
+        m_window->close();
+        const Keys kept = journalKeys(journalPath());
+        QCOMPARE(kept.front().second, 1001);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(2000), 20000);
+        const Keys held = subscriber.measurements();
+        QCOMPARE(Keys(held.end() - qsizetype(kept.size()), held.end()), kept);
     }
 
     // The real program, killed mid-stream and started again: the broker shows it offline, and
