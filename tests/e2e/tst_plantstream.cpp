@@ -12,7 +12,6 @@
 #include "journal/journaloptions.h"
 #include "journal/journalreader.h"
 #include "journal/journaltexts.h"
-#include "journal/sqlitedb.h"
 #include "journalrows.h"
 #include "link/serialportcontroller.h"
 #include "plant/planttexts.h"
@@ -29,12 +28,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <sqlite3.h>
 #include <subscriber.h>
 #include <sys/resource.h>
 
 using namespace uac;
 using uac::test::Broker;
+using uac::test::damageInPlace;
 using uac::test::DevSim;
 using uac::test::journalKeys;
 using uac::test::Subscriber;
@@ -85,15 +84,23 @@ class TestPlantStream : public QObject
         return options;
     }
 
-    // Starts both and waits until the broker has saved the subscriber's session, so that what
-    // comes for the subscriber survives the broker being killed.
-    [[nodiscard]] static bool startWithSavedSession(Broker &broker, Subscriber &subscriber)
+    // Starts the broker and a subscriber to the bench's topics.
+    [[nodiscard]] static bool startBoth(Broker &broker, Subscriber &subscriber)
     {
         if (!broker.start() || !subscriber.start(broker.port(), topics)) {
             qWarning(
                 "%s%s", qPrintable(broker.errorString()), qPrintable(subscriber.errorString()));
             return false;
         }
+        return true;
+    }
+
+    // Starts both and waits until the broker has saved the subscriber's session, so that what
+    // comes for the subscriber survives the broker being killed.
+    [[nodiscard]] static bool startWithSavedSession(Broker &broker, Subscriber &subscriber)
+    {
+        if (!startBoth(broker, subscriber))
+            return false;
         return QTest::qWaitFor(
             [&] { return QFile::exists(broker.folder() + QStringLiteral("/mosquitto.db")); });
     }
@@ -183,9 +190,8 @@ private slots:
     void subscriberHoldsEveryMeasurementOnce()
     {
         Broker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
         Subscriber subscriber;
-        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        QVERIFY(startBoth(broker, subscriber));
         startBench(plantAt(broker.port()));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
         // The publisher runs on what time measuring, logging and journaling leave over.
@@ -300,24 +306,14 @@ private slots:
     void journalFileReplacedWhilePublishing()
     {
         Broker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
         Subscriber subscriber;
-        QVERIFY2(subscriber.start(broker.port(), topics), qPrintable(subscriber.errorString()));
+        QVERIFY(startBoth(broker, subscriber));
         startBench(plantAt(broker.port()));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
         QCOMPARE(m_sim->command(QStringLiteral("burst 1000")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(1000), 30000);
         QTRY_COMPARE(waitingIn(journalPath()), 0);
-        {
-            // Everything into the file itself, then the file overwritten where it lies.
-            SqliteDb db;
-            QVERIFY(db.open(journalPath(), SQLITE_OPEN_READWRITE));
-            QVERIFY(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
-        QFile file(journalPath());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.write(QByteArray(int(file.size()), '\x5a')) == file.size());
-        file.close();
+        QVERIFY(damageInPlace(journalPath()));
 
         QCOMPARE(m_sim->command(QStringLiteral("burst 1000")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("2000"), 30000);

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 using namespace uac;
+using uac::test::damageInPlace;
 using uac::test::measurementsOf;
 
 namespace {
@@ -258,16 +259,7 @@ private slots:
         std::vector<OutboxMeasurement> sent;
         QTRY_COMPARE(waitingSamples(path(), &sent).size(), 10);
         const quint64 sentFrom = outbox.generation();
-        {
-            // Everything into the file itself, then the file overwritten where it lies.
-            SqliteDb db;
-            QVERIFY(db.open(path(), SQLITE_OPEN_READWRITE));
-            QVERIFY(db.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.write(QByteArray(int(file.size()), '\x5a')) == file.size());
-        file.close();
+        QVERIFY(damageInPlace(path()));
         QSignalSpy states(&journal, &Journal::stateChanged);
         for (int i = 11; i <= 20; ++i)
             journal.record(measurement(i, now + i));

@@ -2,6 +2,10 @@
 
 #include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
+#include "journal/sqlitedb.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -43,6 +47,20 @@ inline qint64 waitingIn(const QString &path)
 {
     JournalOutboxReader reader;
     return reader.open(path) ? reader.waitingCount().value_or(-1) : -1;
+}
+
+// Writes everything of the journal at `path` into its file, then overwrites the file where it
+// lies, so that the journal finds it damaged when it next writes. False when either fails.
+inline bool damageInPlace(const QString &path)
+{
+    {
+        SqliteDb db;
+        if (!db.open(path, SQLITE_OPEN_READWRITE) || !db.exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+            return false;
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+        && file.write(QByteArray(int(file.size()), '\x5a')) == file.size();
 }
 
 } // namespace uac::test
