@@ -60,6 +60,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     setFont(layoutFont(windowFontPoints));
     setFixedSize(twipsToPixels(mainClientWidth), twipsToPixels(mainClientHeight));
     buildControls();
+    m_limitInForce = m_tlimit->text();
     new PaintPacer(this, paintsPerSecond);
     setFocusOrder();
     connectControls();
@@ -210,6 +211,7 @@ void MainWindow::connectControls()
     connect(m_rs232.get(), &PortController::dataarrived, this,
         [this] { m_receive.dataarrived(m_rs232->inputtext()); });
     connect(m_rs232.get(), &PortController::portlost, this, &MainWindow::onPortLost);
+    connect(m_tlimit, &QLineEdit::textChanged, this, &MainWindow::tellLimitTyped);
     for (QWidget *watched : { static_cast<QWidget *>(m_tlimit), static_cast<QWidget *>(m_destfile),
              static_cast<QWidget *>(m_portselect), static_cast<QWidget *>(m_portrefresh),
              static_cast<QWidget *>(m_countbox[0]), static_cast<QWidget *>(m_countbox[1]),
@@ -219,11 +221,12 @@ void MainWindow::connectControls()
 
 QString MainWindow::tlimit() const
 {
-    return m_tlimit->text();
+    return m_limitInForce;
 }
 
 void MainWindow::setTlimit(const QString &text)
 {
+    m_limitInForce = text;
     m_tlimit->setText(text);
 }
 

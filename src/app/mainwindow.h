@@ -81,6 +81,8 @@ public:
     void closeOnSignal();
 
     // ResponseView
+    // The limit in force: the text of tlimit when it was last confirmed (at start-up, Enter,
+    // leaving the box) or read from the device, so a limit half typed never judges a part.
     QString tlimit() const override;
     void setTlimit(const QString &text) override;
     // The log path in effect: the text of destfile when it was last confirmed (at start-up,
@@ -121,6 +123,8 @@ private:
     void onPortLost(const QString &reason);
     void setValueColour(Colour colour);
     bool filterKey(QObject *watched, QKeyEvent *event);
+    // Tells the monitor whether the limit box holds a text that is not the limit in force.
+    void tellLimitTyped();
 
     std::unique_ptr<PortController> m_rs232;
     DataLog m_log;
@@ -141,6 +145,7 @@ private:
     QCheckBox *m_beepenable = nullptr;
 
     QString m_logPath;
+    QString m_limitInForce;
     bool m_closingOnSignal = false;
     bool m_closing = false;
     QString m_settingsFolder;

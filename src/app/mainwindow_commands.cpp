@@ -35,6 +35,10 @@ void MainWindow::commandClicked(int index)
             beep();
             refusal = notSent(apptexts::noConfirmationWord);
         } else {
+            // A click leaves the limit box, which confirms what it holds; so does a call that
+            // comes some other way.
+            if (m_tlimit->text() != tlimit())
+                confirmLimit();
             try {
                 const QString limit = tlimit();
                 if (m_commands.comwrite(writeLimitCommand(limit), 0)) {

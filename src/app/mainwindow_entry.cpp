@@ -2,6 +2,7 @@
 #include "app/apptexts.h"
 #include "app/entryrules.h"
 #include "app/mainwindow.h"
+#include "app/monitor/monitoraccess.h"
 #include "responses/datalog.h"
 #include "responses/responsetexts.h"
 #include "util/numbers.h"
@@ -103,8 +104,19 @@ bool MainWindow::filterKey(QObject *watched, QKeyEvent *event)
 
 void MainWindow::confirmLimit()
 {
-    m_tlimit->setText(normaliseLimit(m_tlimit->text()));
-    m_stream.publishLimit(EventKind::LimitEntered, numericValue(m_tlimit->text()));
+    // In force before the box shows it, so the box's change reads as confirmed.
+    m_limitInForce = normaliseLimit(m_tlimit->text());
+    m_tlimit->setText(m_limitInForce);
+    tellLimitTyped();
+    m_stream.publishLimit(EventKind::LimitEntered, numericValue(m_limitInForce));
+}
+
+void MainWindow::tellLimitTyped()
+{
+    if (!m_monitor)
+        return; // the window's own controls are still being made
+    const QString typed = m_tlimit->text();
+    m_monitor->limitTyped(typed == m_limitInForce ? std::nullopt : std::optional<QString>(typed));
 }
 
 void MainWindow::confirmPath()

@@ -1,5 +1,6 @@
 #include "journal/journalschema.h"
 
+#include "journal/journalfile.h"
 #include "journal/sqlitedb.h"
 
 #include <QByteArray>
@@ -83,7 +84,9 @@ bool createJournalSchema(SqliteDb &db)
     // same path as one made by that version.
     const bool upgraded = (*version >= 1 || (db.exec(schema) && setVersion(db, 1)))
         && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)));
-    if (!upgraded) {
+    static const QByteArray mark
+        = "PRAGMA application_id = " + QByteArray::number(journalApplicationId);
+    if (!upgraded || !db.exec(mark.constData())) {
         db.rollback();
         return false;
     }

@@ -37,6 +37,12 @@ inline const QString fail = QStringLiteral("FAIL");
 
 // %1 what went wrong, %2 the file.
 inline const QString notWritten = QStringLiteral("Journal not written: %1 (%2)");
+// Added while measurements are let go: %1 how many are held.
+inline const QString droppingOldest
+    = QStringLiteral("; it holds the newest %1 measurements and lets the oldest go");
+// %1 the file.
+inline const QString goneWhileOpen = QStringLiteral(
+    "The journal %1 was deleted or replaced while in use; a new journal was started");
 inline const QString folderNotMade = QStringLiteral("its folder cannot be made");
 // %1 the measurements that waited, %2 those of them dropped for want of room.
 inline const QString writtenAgain = QStringLiteral(
@@ -46,6 +52,18 @@ inline const QString movedAside = QStringLiteral(
     "The journal %1 was damaged (%2); it was kept as %3 and a new journal was started");
 inline const QString notMovedAside = QStringLiteral("damaged (%1) and it could not be moved aside");
 inline const QString checkFailed = QStringLiteral("its check failed: %1");
+// Why a file at the journal's path is not a journal this program may write into.
+inline const QString otherProgram = QStringLiteral("it is another program's database");
+// %1 the layout the file has, %2 the newest this version knows.
+inline const QString unknownLayout = QStringLiteral(
+    "it is a journal of layout %1, and this version of the program knows layouts up to %2");
+// %1 the file, %2 why it is not this program's journal, %3 where it was kept.
+inline const QString foreignMovedAside = QStringLiteral(
+    "The file %1 is not a journal this program may write into (%2); it was kept as %3 and a new "
+    "journal was started");
+inline const QString notOurs = QStringLiteral("not a journal this program may write into (%1)");
+inline const QString foreignNotMovedAside = QStringLiteral(
+    "not a journal this program may write into (%1), and it could not be moved aside");
 // An event of the run: %1 the number of measurements.
 inline const QString measurementsDropped = QStringLiteral(
     "%1 measurements of this run are not in the journal: it could not be written and had "

@@ -2,6 +2,7 @@
 // cannot take it.
 #include "journal/journalwriter.h"
 
+#include "journal/journalfile.h"
 #include "journal/journalinbox.h"
 #include "journal/journaloutbox.h"
 #include "journal/journaltexts.h"
@@ -172,34 +173,53 @@ void JournalWriter::dropOldestMeasurement()
     m_pending.erase(oldest);
     --m_pendingMeasurements;
     ++m_dropped;
-    ++m_droppedSinceWritten;
+    // The first measurement let go while the file cannot be written is told at once.
+    if (++m_droppedSinceWritten == 1 && !m_ok)
+        fail(m_cause);
 }
 
 bool JournalWriter::write()
 {
     m_sinceAttempt.start();
+    // A file deleted or replaced under the journal would take every batch written into it
+    // along, unseen: a new one is started instead.
+    if (m_db.isOpen() && !stillOpenAtPath()) {
+        closeFile();
+        m_opened.reset();
+        m_delivered.clear();
+        if (m_outbox)
+            m_outbox->replaced();
+        tell(true, journaltexts::goneWhileOpen.arg(path()));
+    }
     if (!m_db.isOpen() && !open())
         return false;
-    qint64 written = 0;
-    while (!m_pending.empty()) {
-        const qsizetype count
-            = std::min<qsizetype>(qsizetype(m_pending.size()), itemsPerTransaction);
-        if (!writeBatch(count, &written)) {
-            const QString reason = m_db.errorString();
-            closeFile();
-            fail(reason);
-            return false;
+    bool replaced = false;
+    // Damage met by a write is kept aside at once, and what waits goes into a new file; any
+    // other failure waits for the next attempt. True: write on.
+    const auto recover = [&] {
+        if (!replaced && isJournalDamage(m_db)) {
+            replaced = true;
+            const QString damage = m_db.errorString();
+            closeFileAsFound();
+            return replaceFile(damage, JournalFileKind::Damaged);
         }
-    }
-    const bool marksDue = !m_delivered.empty()
-        && (!m_sinceDeliveries.isValid() || m_sinceDeliveries.hasExpired(deliveriesIntervalMs)
-            || !m_timer || !m_timer->isActive()); // closing: all of them
-    if (marksDue && !writeDeliveries()) {
         const QString reason = m_db.errorString();
         closeFile();
         fail(reason);
         return false;
+    };
+    qint64 written = 0;
+    while (!m_pending.empty()) {
+        const qsizetype count
+            = std::min<qsizetype>(qsizetype(m_pending.size()), itemsPerTransaction);
+        if (!writeBatch(count, &written) && !recover())
+            return false;
     }
+    const bool marksDue = !m_delivered.empty()
+        && (!m_sinceDeliveries.isValid() || m_sinceDeliveries.hasExpired(deliveriesIntervalMs)
+            || !m_timer || !m_timer->isActive()); // closing: all of them
+    if (marksDue && !writeDeliveries() && !recover())
+        return false;
     if (!m_ok)
         tell(true, journaltexts::writtenAgain.arg(written).arg(m_droppedSinceWritten));
     m_droppedSinceWritten = 0;
@@ -429,10 +449,19 @@ void JournalWriter::closeFile()
     m_db.close();
 }
 
+void JournalWriter::closeFileAsFound()
+{
+    m_statements.reset();
+    m_db.setCheckpointOnClose(false);
+    m_db.close();
+}
+
 void JournalWriter::fail(const QString &cause)
 {
     m_cause = cause;
-    const QString reason = journaltexts::notWritten.arg(cause, path());
+    QString reason = journaltexts::notWritten.arg(cause, path());
+    if (m_droppedSinceWritten > 0)
+        reason += journaltexts::droppingOldest.arg(m_options.backlogLimit);
     if (!m_ok && reason == m_reason)
         return;
     tell(false, reason);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/journalfile.h"
 #include "journal/journalitems.h"
 #include "journal/journaloptions.h"
 #include "journal/journaloutbox.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QTimer;
 
@@ -88,15 +90,26 @@ private:
     bool apply(const PendingMeasurement &measurement, const RunState &run);
     bool apply(const JournalItem &item, RunState &run);
     bool noteDropped(qint64 run);
+    // The device and inode of a file, to tell it from another of the same name.
+    using FileIdentity = std::pair<quint64, quint64>;
+
     bool open();
-    // False when the file cannot be opened; m_openError says why and m_openDamaged whether
-    // the file itself is damaged, so that it is kept aside and a new one started.
+    // False when the file cannot be opened; m_openError says why and m_openKind whether it is
+    // damaged or not this program's, so that it is kept aside and a new one started.
     bool openFile();
+    // Keeps the file at the journal's path aside, as `kind` (Damaged or Foreign) for `why`,
+    // and starts a new one.
+    bool replaceFile(const QString &why, JournalFileKind kind);
     bool prepare();
     bool keepRun();
-    // The name the damaged file now has; none when it could not be moved.
-    std::optional<QString> moveAside();
+    // The name the file now has; none when it could not be moved.
+    std::optional<QString> moveAside(bool foreign);
+    // False once the file opened is no longer at the journal's path: deleted, or replaced.
+    bool stillOpenAtPath() const;
+    static std::optional<FileIdentity> fileIdentity(const QString &path);
     void closeFile();
+    // Closes without writing anything more into the file, so it is kept as it was met.
+    void closeFileAsFound();
     void pruneWhenDue();
     // The file cannot be written, for `cause`: told once, until the cause changes.
     void fail(const QString &cause);
@@ -129,7 +142,8 @@ private:
     QString m_cause; // why the file could not be written last
     bool m_checkOnOpen = true;
     QString m_openError;
-    bool m_openDamaged = false;
+    JournalFileKind m_openKind = JournalFileKind::Unreadable;
+    std::optional<FileIdentity> m_opened; // the file open now
     QElapsedTimer m_sinceAttempt;
     QElapsedTimer m_sincePrune;
     std::optional<QString> m_closingFailure;

@@ -1,4 +1,5 @@
 // Opening the journal's file, checking it, keeping a damaged one aside, pruning.
+#include "journal/journalfile.h"
 #include "journal/journaloutbox.h"
 #include "journal/journalretention.h"
 #include "journal/journalschema.h"
@@ -9,17 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace uac {
-
-namespace {
-
-bool isDamage(int error)
-{
-    return error == SQLITE_NOTADB || error == SQLITE_CORRUPT;
-}
-
-} // namespace
 
 bool JournalWriter::open()
 {
@@ -30,21 +23,28 @@ bool JournalWriter::open()
     if (openFile())
         return true;
     closeFile();
-    if (!m_openDamaged) {
+    if (m_openKind != JournalFileKind::Damaged && m_openKind != JournalFileKind::Foreign) {
         fail(m_openError);
         return false;
     }
-    const QString damage = m_openError;
-    const std::optional<QString> kept = moveAside();
+    return replaceFile(m_openError, m_openKind);
+}
+
+bool JournalWriter::replaceFile(const QString &why, JournalFileKind kind)
+{
+    const bool foreign = kind == JournalFileKind::Foreign;
+    const std::optional<QString> kept = moveAside(foreign);
     if (!kept) {
-        fail(journaltexts::notMovedAside.arg(damage));
+        fail((foreign ? journaltexts::foreignNotMovedAside : journaltexts::notMovedAside).arg(why));
         return false;
     }
     // Acknowledgements taken for the old file's rows would mark the new file's.
     m_delivered.clear();
     if (m_outbox)
         m_outbox->replaced();
-    tell(true, journaltexts::movedAside.arg(path(), damage, *kept));
+    tell(true,
+        (foreign ? journaltexts::foreignMovedAside : journaltexts::movedAside)
+            .arg(path(), why, *kept));
     if (openFile())
         return true;
     closeFile();
@@ -56,24 +56,23 @@ bool JournalWriter::openFile()
 {
     const auto failed = [&] {
         m_openError = m_db.errorString();
-        m_openDamaged = isDamage(m_db.error());
+        m_openKind = isJournalDamage(m_db) ? JournalFileKind::Damaged : JournalFileKind::Unreadable;
         return false;
     };
     if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
         return failed();
     m_db.setBusyTimeout(busyTimeoutMs);
+    // Until the file is known to be this program's, closing it must not write into it.
+    m_db.setCheckpointOnClose(false);
     // Reading the whole file costs time on a large journal: done once, at start-up (on this
     // thread, so the window never waits for it), and after the file was found damaged.
-    if (m_checkOnOpen) {
-        const std::optional<QString> check = m_db.text("PRAGMA quick_check");
-        if (!check)
-            return failed();
-        if (*check != QStringLiteral("ok")) {
-            m_openError = journaltexts::checkFailed.arg(*check);
-            m_openDamaged = true;
-            return false;
-        }
+    const JournalFileCheck check = checkJournalFile(m_db, m_checkOnOpen);
+    if (check.kind != JournalFileKind::New && check.kind != JournalFileKind::Ours) {
+        m_openError = check.reason;
+        m_openKind = check.kind;
+        return false;
     }
+    m_db.setCheckpointOnClose(true);
     // A batch is made durable by the write-ahead log; a power cut may lose the last batches,
     // never the file.
     if (!m_db.text("PRAGMA journal_mode = WAL") || !m_db.exec("PRAGMA synchronous = NORMAL")
@@ -82,16 +81,35 @@ bool JournalWriter::openFile()
     if (!prepare() || !keepRun())
         return failed();
     m_checkOnOpen = false;
+    m_opened = fileIdentity(path());
     return true;
 }
 
-std::optional<QString> JournalWriter::moveAside()
+std::optional<JournalWriter::FileIdentity> JournalWriter::fileIdentity(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity(quint64(info.st_dev), quint64(info.st_ino));
+}
+
+bool JournalWriter::stillOpenAtPath() const
+{
+    // A file whose identity could not be learnt is taken as the one opened.
+    return !m_opened || fileIdentity(path()) == m_opened;
+}
+
+std::optional<QString> JournalWriter::moveAside(bool foreign)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString prefix
+        = foreign ? QStringLiteral("journal-foreign-%1") : QStringLiteral("journal-corrupt-%1");
     const QDir folder(m_options.folder);
-    QString kept = folder.filePath(QStringLiteral("journal-corrupt-%1.sqlite").arg(stamp));
+    QString kept = folder.filePath(prefix.arg(stamp) + QStringLiteral(".sqlite"));
     for (int n = 2; QFile::exists(kept); ++n)
-        kept = folder.filePath(QStringLiteral("journal-corrupt-%1-%2.sqlite").arg(stamp).arg(n));
+        kept = folder.filePath(prefix.arg(stamp) + QStringLiteral("-%1.sqlite").arg(n));
     if (!QFile::rename(path(), kept))
         return std::nullopt;
     // Its write-ahead log belongs to it; the shared-memory index is rebuilt from the log.
@@ -100,6 +118,7 @@ std::optional<QString> JournalWriter::moveAside()
         QFile::rename(log, kept + QStringLiteral("-wal"));
     QFile::remove(path() + QStringLiteral("-shm"));
     m_checkOnOpen = true;
+    m_opened.reset();
     return kept;
 }
 

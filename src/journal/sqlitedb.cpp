@@ -39,6 +39,12 @@ void SqliteDb::setBusyTimeout(int ms)
         sqlite3_busy_timeout(m_db, ms);
 }
 
+void SqliteDb::setCheckpointOnClose(bool on)
+{
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on ? 0 : 1, nullptr);
+}
+
 bool SqliteDb::exec(const char *sql)
 {
     const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);

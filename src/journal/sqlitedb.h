@@ -29,6 +29,9 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     // How long a statement waits for another connection's lock before it fails as busy.
     void setBusyTimeout(int ms);
+    // Whether closing the connection copies the write-ahead log into the file (on by default):
+    // off for a file that must be left exactly as it was found.
+    void setCheckpointOnClose(bool on);
 
     // Runs statements that return no rows.
     bool exec(const char *sql);

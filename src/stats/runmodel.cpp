@@ -44,7 +44,8 @@ RunModel::RunModel(qsizetype historyCapacity, qsizetype eventCapacity)
 void RunModel::measured(const MeasurementRecord &record)
 {
     const bool pass = record.verdict == ResponseView::Verdict::Pass;
-    // A limit typed into the box judges measurements before it is confirmed.
+    // A journal of an older version holds measurements judged against a limit half typed:
+    // the change is told where it shows.
     limitIs(record.limit, QString(), record.wallMs);
     const std::optional<double> &current = record.current;
     m_statistics.add(current, pass, record.limit);
@@ -124,6 +125,14 @@ void RunModel::setRunName(const RunName &name)
     if (name == m_runName)
         return;
     m_runName = name;
+    ++m_version;
+}
+
+void RunModel::setLimitTyped(const std::optional<QString> &typed)
+{
+    if (typed == m_limitTyped)
+        return;
+    m_limitTyped = typed;
     ++m_version;
 }
 

@@ -66,6 +66,13 @@ public:
     // Why the journal cannot be written now; none while it can.
     const std::optional<QString> &journalFault() const { return m_journalFault; }
 
+    // The limit in force as last seen: entered, read or sent; none before the first.
+    const std::optional<double> &limit() const { return m_limit; }
+    // A text in the limit box that is not yet in force: parts are judged against limit()
+    // until the operator confirms it. None while the box holds the limit in force.
+    void setLimitTyped(const std::optional<QString> &typed);
+    const std::optional<QString> &limitTyped() const { return m_limitTyped; }
+
     // Grows with every change; a view that remembers it knows whether to redraw.
     quint64 version() const { return m_version; }
     // Grows with every change of the event list only.
@@ -92,6 +99,7 @@ private:
     std::optional<RunAnswer> m_lastAnswer;
     RunName m_runName;
     std::optional<QString> m_journalFault;
+    std::optional<QString> m_limitTyped;
     quint64 m_version = 0;
     quint64 m_eventsVersion = 0;
 };

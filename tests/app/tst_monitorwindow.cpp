@@ -752,6 +752,34 @@ private slots:
             QStringLiteral("Limit changed from 35.500 to 35.000 µA (read from the device)"));
     }
 
+    // A limit half typed judges no part: the measurements that come while the box holds it
+    // are judged against the limit in force, and the monitor says which that is.
+    void halfTypedLimitJudgesNoPart()
+    {
+        makeWindow();
+        openPort();
+        showMonitor();
+        enterLimit(QStringLiteral("35"));
+        QLineEdit *limit = box("tlimit");
+        QTest::keyClick(limit, Qt::Key_Home);
+        QTest::keyClick(limit, '3');
+        QCOMPARE(limit->text(), QStringLiteral("335.000"));
+        receive({ "100" });
+        QCOMPARE(box("countbox(2)")->text(), QStringLiteral("1"));
+        QTRY_COMPARE(shown("limittyped"),
+            QStringLiteral("Test Limit holds \"335.000\", not yet in force: parts are judged "
+                           "against 35.000 µA until Enter or leaving the box"));
+        QVERIFY(monitor()->findChild<QWidget *>(QStringLiteral("limittyped"))->isVisible());
+
+        QTest::keyClick(limit, Qt::Key_Return);
+        receive({ "100" });
+        QCOMPARE(box("countbox(1)")->text(), QStringLiteral("1"));
+        const uac::RunHistory &history = m_window->monitor().model().history();
+        QCOMPARE(history.newestPoints(2).front().limit, 35.0);
+        QCOMPARE(history.newest().limit, 335.0);
+        QTRY_VERIFY(!monitor()->findChild<QWidget *>(QStringLiteral("limittyped"))->isVisible());
+    }
+
     // A run judged against two limits says so beside the last one, and its tooltip says
     // where to look.
     void limitChangedDuringTheRunIsMarked()

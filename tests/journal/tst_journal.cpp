@@ -272,6 +272,114 @@ private slots:
         QCOMPARE(measurementsOf(reader, runs[0].id).size(), size_t(3));
     }
 
+    // Damage that a write meets mid-run is kept aside at once, and what comes after goes into
+    // a new file, not into memory for as long as the program runs.
+    void damageMetMidRunIsKeptAside_data()
+    {
+        QTest::addColumn<qint64>("from");
+        // clang-format off
+        QTest::newRow("the whole file overwritten") << qint64(0);
+        QTest::newRow("every page but the first overwritten") << qint64(4096);
+        // clang-format on
+    }
+    void damageMetMidRunIsKeptAside()
+    {
+        QFETCH(qint64, from);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Journal journal(options());
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(now));
+        measure(journal, 2000, now);
+        QTRY_COMPARE(committed(), size_t(2000));
+        QVERIFY(test::damageInPlace(path(), from));
+        for (int i = 2001; i <= 2003; ++i)
+            journal.record(measurement(i, 1.0, now + i));
+        QTRY_VERIFY(!states.isEmpty());
+        const QString told = states.first().at(1).toString();
+        QVERIFY2(states.first().at(0).toBool()
+                && told.startsWith(QStringLiteral("The journal %1 was damaged").arg(path())),
+            qPrintable(told));
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(
+            QDir(m_dir->path()).entryList({ QStringLiteral("journal-corrupt-*.sqlite") }).size(),
+            1);
+        QCOMPARE(committed(), size_t(3));
+    }
+
+    // A database of another program, or a journal of a layout this version does not know, is
+    // never written into: it is kept aside as it was, and a new journal is started.
+    void foreignFileIsKeptAsideWhole_data()
+    {
+        QTest::addColumn<QByteArrayList>("sql");
+        // clang-format off
+        QTest::newRow("another program's tables")
+            << QByteArrayList { "CREATE TABLE customers (id INTEGER, name TEXT)",
+                   "INSERT INTO customers VALUES (1, 'Ada')" };
+        QTest::newRow("a table named as the journal's")
+            << QByteArrayList { "CREATE TABLE runs (serial TEXT)" };
+        QTest::newRow("another program's mark")
+            << QByteArrayList { "PRAGMA application_id = 1234", "CREATE TABLE t (x)" };
+        QTest::newRow("a journal of a later layout") << QByteArrayList { "PRAGMA user_version = 99" };
+        // clang-format on
+    }
+    void foreignFileIsKeptAsideWhole()
+    {
+        QFETCH(QByteArrayList, sql);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (QTest::currentDataTag() == QByteArray("a journal of a later layout")) {
+            Journal journal(options());
+            journal.startRun(runAt(now));
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        }
+        {
+            SqliteDb db;
+            QVERIFY(db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+            for (const QByteArray &statement : sql)
+                QVERIFY2(db.exec(statement.constData()), qPrintable(db.errorString()));
+        }
+        const QByteArray before = test::readFile(path());
+
+        Journal journal(options());
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(now));
+        measure(journal, 3, now);
+        QTRY_COMPARE(states.size(), 1);
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        const QString told = states.first().at(1).toString();
+        QVERIFY2(told.startsWith(
+                     QStringLiteral("The file %1 is not a journal this program may write into")
+                         .arg(path())),
+            qPrintable(told));
+        const QStringList kept
+            = QDir(m_dir->path()).entryList({ QStringLiteral("journal-foreign-*.sqlite") });
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(told.contains(kept.first()));
+        QCOMPARE(test::readFile(m_dir->filePath(kept.first())), before);
+        QCOMPARE(committed(), size_t(3));
+    }
+
+    // A journal deleted while in use takes nothing written after it with it.
+    void journalDeletedWhileInUse()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Journal journal(options());
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(now));
+        measure(journal, 10, now);
+        QTRY_COMPARE(committed(), size_t(10));
+        QVERIFY(QFile::remove(path()));
+        for (int i = 11; i <= 15; ++i)
+            journal.record(measurement(i, 1.0, now + i));
+        QTRY_VERIFY(!states.isEmpty());
+        QCOMPARE(states.first().at(1).toString(),
+            QStringLiteral("The journal %1 was deleted or replaced while in use; a new journal "
+                           "was started")
+                .arg(path()));
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        QCOMPARE(committed(), size_t(5));
+    }
+
     // Three runs, oldest first; the journal opened again prunes at start-up.
     void pruningTakesOldestRunsFirstAndKeepsSummaries_data()
     {

@@ -50,8 +50,9 @@ inline qint64 waitingIn(const QString &path)
 }
 
 // Writes everything of the journal at `path` into its file, then overwrites the file where it
-// lies, so that the journal finds it damaged when it next writes. False when either fails.
-inline bool damageInPlace(const QString &path)
+// lies from byte `from` on (0: all of it), so that the journal finds it damaged when it next
+// writes. False when either fails.
+inline bool damageInPlace(const QString &path, qint64 from = 0)
 {
     {
         SqliteDb db;
@@ -59,8 +60,8 @@ inline bool damageInPlace(const QString &path)
             return false;
     }
     QFile file(path);
-    return file.open(QIODevice::ReadWrite)
-        && file.write(QByteArray(int(file.size()), '\x5a')) == file.size();
+    return file.open(QIODevice::ReadWrite) && file.seek(from)
+        && file.write(QByteArray(int(file.size() - from), '\x5a')) == file.size() - from;
 }
 
 } // namespace uac::test

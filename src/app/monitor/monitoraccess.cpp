@@ -122,6 +122,11 @@ void MonitorAccess::startNamedRun(const RunName &name)
     emit countsResetAsked();
 }
 
+void MonitorAccess::limitTyped(const std::optional<QString> &typed)
+{
+    m_model.setLimitTyped(typed);
+}
+
 void MonitorAccess::journalStateChanged(bool ok, const QString &reason)
 {
     m_model.journalState(ok, reason, MeasurementStream::wallNow());

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -44,6 +45,8 @@ public:
     const RunName &runName() const { return m_model.runName(); }
     // The journal's state as it reports it, for the monitor to show.
     void journalStateChanged(bool ok, const QString &reason);
+    // The limit box holds `typed`, not yet in force; none once it holds the limit in force.
+    void limitTyped(const std::optional<QString> &typed);
     // Null until the monitor is first opened.
     MonitorWindow *window() const { return m_window.get(); }
     QAction *openAction() const { return m_openAction; }

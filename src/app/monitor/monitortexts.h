@@ -51,6 +51,11 @@ inline const QString answerDetail = QStringLiteral(" (%1)");
 inline const QString answerRoom
     = QStringLiteral("Controller reset 00:00:00 (echo 0000.000, sent 0000.000)");
 
+// %1 the text in the limit box, %2 the limit in force.
+inline const QString limitNotInForce = QStringLiteral(
+    "Test Limit holds \"%1\", not yet in force: parts are judged against %2 µA until Enter or "
+    "leaving the box");
+
 // The run's name and the journal.
 inline const QString newRun = QStringLiteral("New run…");
 inline const QString newRunTitle = QStringLiteral("New run");

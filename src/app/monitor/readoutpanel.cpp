@@ -8,6 +8,7 @@
 #include "plotpaint/monitorcolours.h"
 #include "stats/runmodel.h"
 #include "stats/shownfigure.h"
+#include "util/numbers.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -94,6 +95,11 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     m_journal->setFont(answer);
     m_journal->setRoomFor(monitortexts::answerRoom);
     m_journal->hide();
+    m_limitTyped = new ElidedLabel(this);
+    m_limitTyped->setObjectName(QStringLiteral("limittyped"));
+    m_limitTyped->setFont(answer);
+    m_limitTyped->setRoomFor(monitortexts::answerRoom);
+    m_limitTyped->hide();
 
     auto *verdictColumn = new QVBoxLayout;
     auto *verdictRow = new QHBoxLayout;
@@ -118,6 +124,7 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     column->addLayout(runRow);
     column->addLayout(valueRow, 1);
     column->addLayout(answerRow);
+    column->addWidget(m_limitTyped);
     column->addWidget(m_journal);
     refresh();
 }
@@ -184,10 +191,20 @@ void ReadoutPanel::showRun()
     m_journal->setVisible(fault.has_value());
 }
 
+void ReadoutPanel::showLimitTyped()
+{
+    const std::optional<QString> &typed = m_model.limitTyped();
+    const std::optional<double> &limit = m_model.limit();
+    m_limitTyped->setVisible(typed.has_value() && limit.has_value());
+    if (typed && limit)
+        m_limitTyped->setText(monitortexts::limitNotInForce.arg(*typed, formatFixed3(*limit)));
+}
+
 void ReadoutPanel::refresh()
 {
     showAnswer();
     showRun();
+    showLimitTyped();
     const RunHistory &history = m_model.history();
     const RunModel::PortState port = m_model.portState();
     if (port != RunModel::PortState::Open) {

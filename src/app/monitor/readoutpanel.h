@@ -37,6 +37,7 @@ private:
     void setTint(const QColor &tint);
     void showAnswer();
     void showRun();
+    void showLimitTyped();
     // `wallMs` as the readout shows it, to the second.
     const QString &shownTime(qint64 wallMs);
 
@@ -48,6 +49,7 @@ private:
     ElidedLabel *m_runName = nullptr;
     EnterButton *m_newRun = nullptr;
     ElidedLabel *m_journal = nullptr;
+    ElidedLabel *m_limitTyped = nullptr;
     VerdictMark *m_mark = nullptr;
     QColor m_tint;
     std::optional<RunAnswer> m_answerShown;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace uac {
+
+class SqliteDb;
+
+// The mark this program's journal carries in the file's header (SQLite's application_id):
+// "uACj". A file without it is not written into.
+constexpr int journalApplicationId = 0x7541436A;
+
+// What a file at the journal's path is, decided alike wherever one is opened, for writing or
+// for reading.
+enum class JournalFileKind {
+    New, // holds nothing yet: the journal's tables may be made in it
+    Ours, // this program's journal, of a layout this version knows
+    Foreign, // another program's database, or a journal of a layout this version does not know
+    Damaged, // SQLite finds it damaged, or it is no database at all
+    Unreadable, // it could not be read now (locked, an I/O error): nothing is decided
+};
+
+struct JournalFileCheck
+{
+    JournalFileKind kind = JournalFileKind::Unreadable;
+    QString reason; // why it is not a journal that can be used; empty for New and Ours
+};
+
+// Decides what the file open on `db` is. `wholeFile` also reads every page, which takes time
+// on a large file. Reads only: a file that fails is left exactly as it was.
+JournalFileCheck checkJournalFile(SqliteDb &db, bool wholeFile);
+
+// Whether the failure `db` met last means that its file is damaged.
+bool isJournalDamage(const SqliteDb &db);
+
+} // namespace uac
