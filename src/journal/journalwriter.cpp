@@ -194,9 +194,17 @@ bool JournalWriter::write()
     if (!m_db.isOpen() && !open())
         return false;
     bool replaced = false;
-    // Damage met by a write is kept aside at once, and what waits goes into a new file; any
+    bool checkpointed = false;
+    // Damage met by a write is kept aside at once, and what waits goes into a new file. A full
+    // disk may be the write-ahead log's own doing: it grows until it is copied into the file,
+    // which a small file system may never let it reach, so it is copied and cut back now. Any
     // other failure waits for the next attempt. True: write on.
     const auto recover = [&] {
+        if (!checkpointed && m_db.error() == SQLITE_FULL) {
+            checkpointed = true;
+            if (m_db.exec("PRAGMA wal_checkpoint(TRUNCATE)"))
+                return true;
+        }
         if (!replaced && isJournalDamage(m_db)) {
             replaced = true;
             const QString damage = m_db.errorString();

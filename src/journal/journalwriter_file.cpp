@@ -75,8 +75,12 @@ bool JournalWriter::openFile()
     m_db.setCheckpointOnClose(true);
     // A batch is made durable by the write-ahead log; a power cut may lose the last batches,
     // never the file.
+    // The log is copied into the file once it holds a megabyte, and its file cut back to that
+    // when it starts over: on a small file system it neither grows into the room the file
+    // needs nor keeps what a burst took.
     if (!m_db.text("PRAGMA journal_mode = WAL") || !m_db.exec("PRAGMA synchronous = NORMAL")
-        || !createJournalSchema(m_db))
+        || !m_db.exec("PRAGMA wal_autocheckpoint = 256")
+        || !m_db.exec("PRAGMA journal_size_limit = 1048576") || !createJournalSchema(m_db))
         return failed();
     if (!prepare() || !keepRun())
         return failed();

@@ -8,10 +8,12 @@
 #include "journal/utcstamp.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 using namespace uac;
 using uac::test::measurementsOf;
@@ -378,6 +380,52 @@ private slots:
                 .arg(path()));
         QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         QCOMPARE(committed(), size_t(5));
+    }
+
+    // A journal on a small file system that filled up: once a little room is made again,
+    // everything waiting is written and the stream goes on, the write-ahead log not growing
+    // into the room made.
+    void smallDiskFreedAgain()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(folder));
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=3m") != 0)
+            QSKIP("a file system of the test's own takes root to mount");
+        const auto unmount
+            = qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Journal journal(JournalOptions { folder });
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(now));
+        int sample = 0;
+        // Batches at the line rate, each rewriting the pages it touches into the log.
+        const auto stream = [&](int steps) {
+            for (int step = 0; step < steps; ++step) {
+                for (int i = 0; i < 64; ++i, ++sample)
+                    journal.record(measurement(sample + 1, 1.0, now + sample));
+                QTest::qWait(100);
+            }
+        };
+        stream(20);
+        // Everything but the journal's room taken by another file.
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(16384, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+        filler.close();
+        for (int step = 0; step < 600 && states.isEmpty(); step += 10)
+            stream(10);
+        QVERIFY(!states.isEmpty());
+        QVERIFY2(states.last().at(1).toString().contains(QStringLiteral("full")),
+            qPrintable(states.last().at(1).toString()));
+
+        QVERIFY(filler.resize(filler.size() - 1024 * 1024));
+        stream(60);
+        QVERIFY2(states.last().at(0).toBool(), qPrintable(states.last().at(1).toString()));
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        JournalReader reader;
+        QVERIFY(reader.open(folder + QStringLiteral("/journal.sqlite")));
+        QCOMPARE(measurementsOf(reader, reader.runs().at(0).id).size(), size_t(sample));
     }
 
     // Three runs, oldest first; the journal opened again prunes at start-up.
