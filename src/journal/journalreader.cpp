@@ -1,11 +1,16 @@
 #include "journal/journalreader.h"
 
+#include "util/filerules.h"
+
 #include <sqlite3.h>
 
 namespace uac {
 
 bool JournalReader::open(const QString &path)
 {
+    m_error = fileRefusal(path);
+    if (!m_error.isEmpty())
+        return false;
     if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
         return false;
     m_db.setBusyTimeout(busyTimeoutMs);

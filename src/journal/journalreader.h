@@ -52,8 +52,10 @@ public:
     // crash; otherwise reading never waits for writing.
     static constexpr int busyTimeoutMs = 2000;
 
+    // Refuses, without opening it, a path that names no regular file (a pipe would hold the
+    // reader for good) or, as root, a link of another user in a folder open to all.
     bool open(const QString &path);
-    QString errorString() const { return m_db.errorString(); }
+    QString errorString() const { return m_error.isEmpty() ? m_db.errorString() : m_error; }
 
     // Newest first. Empty, with errorString() set, when the file cannot be read.
     std::vector<JournalRun> runs();
@@ -65,6 +67,7 @@ public:
 
 private:
     SqliteDb m_db;
+    QString m_error; // why open() refused the path
 };
 
 } // namespace uac

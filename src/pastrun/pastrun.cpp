@@ -7,6 +7,7 @@
 #include "stats/runfigures.h"
 #include "stats/statstexts.h"
 #include "util/numbers.h"
+#include "util/wholefile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr qint64 msPerDay = 86400000;
 constexpr qint64 julianDayOfEpoch = 2440588; // 1970-01-01
+// A piece of an export handed to the file at once: large enough for few writes, small enough
+// that memory stays flat however long the run.
+constexpr qsizetype csvChunkBytes = 1 << 20;
 
 // The digits of `text` from `at` on as a number; -1 when one of them is no digit.
 int digitsAt(const QString &text, qsizetype at, qsizetype count)
@@ -256,20 +260,56 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
     return past;
 }
 
-std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
+bool PastRunReader::csvChunks(qint64 run, const std::function<bool(const QByteArray &)> &each)
 {
     QByteArray csv = runCsvHeader();
-    const bool read = m_reader.measurements(run, [&csv](const JournalMeasurement &m) {
+    bool taken = true;
+    const bool read = m_reader.measurements(run, [&](const JournalMeasurement &m) {
         csv += runCsvLine(RunPoint { m.sample, m.current, m.limit.value_or(NAN),
             msFromJournalTime(m.wallUtc).value_or(0), m.reading, m.verdict == journaltexts::pass });
-        return true;
+        if (csv.size() < csvChunkBytes)
+            return true;
+        taken = each(csv);
+        csv.clear();
+        return taken;
     });
-    if (!read) {
-        fail(pastruntexts::journalUnreadable.arg(
+    if (!read)
+        return fail(pastruntexts::journalUnreadable.arg(
             QDir::toNativeSeparators(m_path), m_reader.errorString()));
+    return taken && each(csv);
+}
+
+std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
+{
+    QByteArray csv;
+    if (!csvChunks(run, [&csv](const QByteArray &chunk) {
+            csv += chunk;
+            return true;
+        }))
         return std::nullopt;
-    }
     return csv;
+}
+
+bool PastRunReader::exportCsv(const JournalRun &run, const QString &path, WholeFile &file)
+{
+    m_error.clear();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!file.begin(path))
+        return fail(pastruntexts::notWritten.arg(shown, file.errorString()));
+    bool written = true;
+    const bool read = csvChunks(run.id, [&](const QByteArray &chunk) {
+        written = file.append(chunk);
+        return written;
+    });
+    if (!written)
+        return fail(pastruntexts::notWritten.arg(shown, file.errorString()));
+    if (!read) {
+        file.cancel();
+        return false;
+    }
+    if (!file.commit())
+        return fail(pastruntexts::notWritten.arg(shown, file.errorString()));
+    return true;
 }
 
 } // namespace uac

@@ -10,10 +10,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace uac {
+
+class WholeFile;
 
 // A change of the limit during a run, as its measurements show it.
 struct LimitChange
@@ -69,9 +72,14 @@ public:
     std::optional<PastRun> load(const JournalRun &run);
     // Every measurement of `run` as CSV, in order, in the form the monitor exports its points.
     std::optional<QByteArray> measurementsCsv(qint64 run);
+    // The same written as `path` through `file`, whole or not at all, a chunk at a time, so
+    // that a run of millions of measurements never has to fit in memory.
+    bool exportCsv(const JournalRun &run, const QString &path, WholeFile &file);
 
 private:
     bool fail(const QString &why);
+    // Calls `each` with the CSV of `run` in pieces of about csvChunkBytes, header first.
+    bool csvChunks(qint64 run, const std::function<bool(const QByteArray &)> &each);
 
     JournalReader m_reader;
     QString m_path;

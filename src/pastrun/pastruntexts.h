@@ -30,4 +30,7 @@ inline const QString noSuchRun = QStringLiteral("there is no run %1 in the journ
 // %1 the journal file.
 inline const QString noRuns = QStringLiteral("the journal %1 holds no run");
 
+// %1 the file, %2 why.
+inline const QString notWritten = QStringLiteral("%1 not written: %2");
+
 } // namespace uac::pastruntexts
