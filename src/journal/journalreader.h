@@ -22,7 +22,12 @@ struct JournalRun
     QString startUtc;
     QString endUtc; // empty while it goes on, or when the program was stopped without closing
     QString endReason;
-    std::optional<RunSummary> summary; // once it ended
+    std::optional<RunSummary> summary; // once it ended, or once its measurements were pruned
+    bool hasMeasurements = false; // the journal holds at least one of its measurements
+    QString prunedUtc; // when retention pruned its measurements; empty when it did not
+
+    // Its summary counts measurements the journal no longer holds: retention pruned them.
+    bool measurementsPruned() const { return !hasMeasurements && summary && summary->samples > 0; }
 };
 
 struct JournalMeasurement

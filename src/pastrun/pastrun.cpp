@@ -153,13 +153,40 @@ QStringList runRow(const JournalRun &run)
         return row;
     }
     const RunSummary &summary = *run.summary;
-    row << QString::number(summary.samples)
+    row << (run.measurementsPruned() ? pastruntexts::prunedSamples.arg(summary.samples)
+                                     : QString::number(summary.samples))
         << figureText(summary.samples > 0
                    ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
                    : std::nullopt,
                2, statstexts::percentUnit)
         << figureText(summary.cpu, 2);
     return row;
+}
+
+std::vector<RunFigure> summaryFigures(const RunSummary &summary)
+{
+    using namespace statstexts;
+    return { countFigure(figureSamples, summary.samples), countFigure(figurePasses, summary.passes),
+        countFigure(figureFails, summary.fails),
+        runFigure(figureYield,
+            summary.samples > 0
+                ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
+                : std::nullopt,
+            2, percentUnit),
+        runFigure(figureMean, summary.mean, 3, microampUnit),
+        runFigure(figureDeviation, summary.sigma, 4, microampUnit),
+        runFigure(figureMinimum, summary.minimum, 3, microampUnit),
+        runFigure(figureMaximum, summary.maximum, 3, microampUnit),
+        runFigure(figureLimit, summary.limit, 3, microampUnit),
+        runFigure(figureCpu, summary.cpu, 2) };
+}
+
+QString prunedNote(const JournalRun &run)
+{
+    const qint64 samples = run.summary ? run.summary->samples : 0;
+    return run.prunedUtc.isEmpty()
+        ? pastruntexts::prunedAtAnUnknownTime.arg(run.id).arg(samples)
+        : pastruntexts::prunedOn.arg(run.id).arg(readableTime(run.prunedUtc)).arg(samples);
 }
 
 QString PastRunReader::defaultPath()
@@ -293,6 +320,8 @@ std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
 bool PastRunReader::exportCsv(const JournalRun &run, const QString &path, WholeFile &file)
 {
     m_error.clear();
+    if (run.measurementsPruned())
+        return fail(prunedNote(run));
     const QString shown = QDir::toNativeSeparators(path);
     if (!file.begin(path))
         return fail(pastruntexts::notWritten.arg(shown, file.errorString()));

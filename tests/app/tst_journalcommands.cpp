@@ -2,6 +2,8 @@
 // display, on a real journal file in a temporary folder; what it prints and the files it writes.
 #include "../support/knownjournal.h"
 #include "../support/testfiles.h"
+#include "journal/journalretention.h"
+#include "journal/sqlitedb.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -431,6 +434,62 @@ private slots:
         QCOMPARE(
             QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList());
+    }
+
+    // A run whose measurements retention pruned keeps its summary: the list marks it, the
+    // report says so and shows the summary, and the export refuses rather than write a CSV
+    // that looks like an empty run.
+    void prunedRunIsToldAsPruned()
+    {
+        QTemporaryDir journal;
+        QVERIFY(test::writeKnownJournal(journal.path()));
+        {
+            SqliteDb db;
+            QVERIFY(db.open(QDir(journal.path()).filePath(QStringLiteral("journal.sqlite")),
+                SQLITE_OPEN_READWRITE));
+            JournalOptions options { journal.path() };
+            const qint64 later = test::knownStartMs + qint64(options.keepDays + 1) * 86400000;
+            std::optional<qint64> held;
+            QCOMPARE(pruneJournal(db, options, later, 0, &held), 2);
+        }
+        QTemporaryDir work;
+        const auto ranHere = [&](const QStringList &arguments) {
+            return runProgram(arguments, journal.path(), work.path());
+        };
+
+        const Ran listed = ranHere({ "--runs" });
+        QCOMPARE(listed.status, 0);
+        QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        for (QString &line : lines)
+            line = line.simplified();
+        QVERIFY2(
+            lines[3].startsWith(u"1 L-2025-117 ") && lines[3].endsWith(u" 7 (pruned) 71.43 % 0.22"),
+            qPrintable(lines[3]));
+        QVERIFY2(lines[2].startsWith(u"2 L-2025-118 ") && lines[2].endsWith(u" 0 — —"),
+            qPrintable(lines[2]));
+        QVERIFY2(lines[1].startsWith(u"3 L-2025-119 ") && lines[1].contains(u" 3 (pruned) "),
+            qPrintable(lines[1]));
+
+        const Ran exported = ranHere({ "--export", "1", "-o", "run1.csv" });
+        QCOMPARE(exported.status, 1);
+        QVERIFY(exported.out.isEmpty());
+        QVERIFY2(exported.err.contains(QStringLiteral("the measurements of run 1 were pruned from "
+                                                      "the journal on "))
+                && exported.err.contains(QStringLiteral("its summary counted 7 samples")),
+            qPrintable(exported.err));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("run1.csv"))));
+
+        const Ran reported = ranHere({ "--report", "1", "-o", "run1.pdf" });
+        QVERIFY2(reported.status == 0, qPrintable(reported.err));
+        const QString text = pdfText(work.filePath(QStringLiteral("run1.pdf"))).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Measurements pruned from the journal on ")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Samples 7 Pass 5 Fail 2 Yield 71.43 %")),
+            qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("Mean 20.000 µA σ (n−1) 14.9666 µA")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Samples 0")), qPrintable(text));
     }
 
     // Without a journal there is nothing to list or report, and the program says why.
