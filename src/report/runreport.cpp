@@ -43,7 +43,10 @@ struct Block
 
 QFont reportFont(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // Symbola draws emoji (in lot and operator names, events) in black and white, as the rest
+    // of the page; without it they would print as empty boxes.
+    QFont font;
+    font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola") });
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);

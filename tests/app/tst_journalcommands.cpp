@@ -492,6 +492,29 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("Samples 0")), qPrintable(text));
     }
 
+    // An emoji in a lot prints as itself, not as an empty box: the report takes it from a font
+    // that has it (a wrench, which DejaVu Sans lacks), and that font is in the PDF.
+    void emojiInANamePrints()
+    {
+        QTemporaryDir journal;
+        {
+            Journal writer(JournalOptions { journal.path() });
+            writer.startRun(RunStart { QString::fromUcs4(U"L-\U0001F527-7"), QStringLiteral("Kim"),
+                QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"),
+                test::knownStartMs });
+            QVERIFY(writer.close());
+        }
+        QTemporaryDir work;
+        const Ran made
+            = runProgram({ "--report", "1", "-o", "run.pdf" }, journal.path(), work.path());
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+        QProcess pdffonts;
+        pdffonts.start(QStringLiteral("pdffonts"), { work.filePath(QStringLiteral("run.pdf")) });
+        QVERIFY(pdffonts.waitForFinished(60000));
+        const QByteArray fonts = pdffonts.readAllStandardOutput();
+        QVERIFY2(fonts.contains("Symbola"), fonts.constData());
+    }
+
     // Without a journal there is nothing to list or report, and the program says why.
     void noJournalIsTold_data()
     {
