@@ -43,8 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # still shown whole, in a narrowed desktop font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
 # libmosquitto1, for publishing to the plant's broker, comes with the libraries above; its
-# command-line clients are how a bench's messages are watched.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libmosquitto1)
+# command-line clients are how a bench's messages are watched. The report's fonts: DejaVu Sans
+# for its text, Symbola for emoji in names and events, which would otherwise print as boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmosquitto1, fonts-dejavu-core, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mosquitto-clients")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -54,26 +54,37 @@ int listRuns(PastRunReader &reader)
     return 0;
 }
 
-int writeRun(PastRunReader &reader, const CommandLine &options)
+// The journal's own files, never to be replaced by what -o names.
+QStringList journalFiles(const QString &journal)
+{
+    QStringList files { journal };
+    for (const char *suffix : { "-wal", "-shm", "-journal" })
+        files << journal + QLatin1String(suffix);
+    return files;
+}
+
+int writeRun(PastRunReader &reader, const CommandLine &options, const QString &journal)
 {
     const std::optional<JournalRun> run = reader.find(options.run);
     if (!run)
         return failed(reader.errorString());
     const QString shown = QDir::toNativeSeparators(options.output);
+    WholeFile file;
+    file.protect(journalFiles(journal),
+        journalcommandtexts::outputIsJournal.arg(QDir::toNativeSeparators(journal)));
     if (options.action == CommandLine::Action::Export) {
-        const std::optional<QByteArray> csv = reader.measurementsCsv(run->id);
-        if (!csv)
+        if (!reader.exportCsv(*run, options.output, file))
             return failed(reader.errorString());
-        WholeFile file;
-        if (!file.write(options.output, *csv))
-            return failed(journalcommandtexts::notWritten.arg(shown, file.errorString()));
     } else {
         const std::optional<PastRun> past = reader.load(*run);
         if (!past)
             return failed(reader.errorString());
         RunReport report;
-        if (!report.write(*past, options.output))
+        const std::optional<QByteArray> pdf = report.pdf(*past);
+        if (!pdf)
             return failed(journalcommandtexts::notWritten.arg(shown, report.errorString()));
+        if (!file.write(options.output, *pdf))
+            return failed(journalcommandtexts::notWritten.arg(shown, file.errorString()));
     }
     std::fputs(
         journalcommandtexts::written.arg(shown).arg(run->id).toLocal8Bit().constData(), stdout);
@@ -92,11 +103,12 @@ int runJournalCommand(int &argc, char **argv, const CommandLine &options)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    const QString journal = PastRunReader::defaultPath();
     PastRunReader reader;
-    if (!reader.open(PastRunReader::defaultPath()))
+    if (!reader.open(journal))
         return failed(reader.errorString());
     return options.action == CommandLine::Action::ListRuns ? listRuns(reader)
-                                                           : writeRun(reader, options);
+                                                           : writeRun(reader, options, journal);
 }
 
 } // namespace uac

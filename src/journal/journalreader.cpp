@@ -1,11 +1,17 @@
 #include "journal/journalreader.h"
 
+#include "journal/journaltexts.h"
+#include "util/filerules.h"
+
 #include <sqlite3.h>
 
 namespace uac {
 
 bool JournalReader::open(const QString &path)
 {
+    m_error = fileRefusal(path);
+    if (!m_error.isEmpty())
+        return false;
     if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
         return false;
     m_db.setBusyTimeout(busyTimeoutMs);
@@ -17,11 +23,15 @@ std::vector<JournalRun> JournalReader::runs()
     std::vector<JournalRun> runs;
     SqliteStatement read(m_db,
         "SELECT id, lot, operator, host, port, version, start_utc, end_utc, end_reason, samples, "
-        "passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, cpu FROM runs "
-        "ORDER BY id DESC");
+        "passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, cpu, "
+        "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id), "
+        "(SELECT wall_utc FROM events WHERE run = runs.id AND kind = ? ORDER BY id DESC LIMIT 1) "
+        "FROM runs ORDER BY id DESC");
+    read.bind(1, journaltexts::kindPruned);
     while (read.next()) {
         JournalRun run { read.integer(0), read.text(1), read.text(2), read.text(3), read.text(4),
-            read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt };
+            read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt,
+            read.integer(18) != 0, read.text(19) };
         if (read.optionalInteger(9)) {
             run.summary
                 = RunSummary { read.integer(9), read.integer(10), read.integer(11), read.real(12),

@@ -22,7 +22,12 @@ struct JournalRun
     QString startUtc;
     QString endUtc; // empty while it goes on, or when the program was stopped without closing
     QString endReason;
-    std::optional<RunSummary> summary; // once it ended
+    std::optional<RunSummary> summary; // once it ended, or once its measurements were pruned
+    bool hasMeasurements = false; // the journal holds at least one of its measurements
+    QString prunedUtc; // when retention pruned its measurements; empty when it did not
+
+    // Its summary counts measurements the journal no longer holds: retention pruned them.
+    bool measurementsPruned() const { return !hasMeasurements && summary && summary->samples > 0; }
 };
 
 struct JournalMeasurement
@@ -52,8 +57,10 @@ public:
     // crash; otherwise reading never waits for writing.
     static constexpr int busyTimeoutMs = 2000;
 
+    // Refuses, without opening it, a path that names no regular file (a pipe would hold the
+    // reader for good) or, as root, a link of another user in a folder open to all.
     bool open(const QString &path);
-    QString errorString() const { return m_db.errorString(); }
+    QString errorString() const { return m_error.isEmpty() ? m_db.errorString() : m_error; }
 
     // Newest first. Empty, with errorString() set, when the file cannot be read.
     std::vector<JournalRun> runs();
@@ -65,6 +72,7 @@ public:
 
 private:
     SqliteDb m_db;
+    QString m_error; // why open() refused the path
 };
 
 } // namespace uac

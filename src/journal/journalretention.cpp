@@ -86,6 +86,10 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
     const UtcStamp before = utcStamp(nowMs - qint64(options.keepDays) * msPerDay);
     const QString cutoff = QString::fromLatin1(before.data(), qsizetype(before.size()));
     SqliteStatement remove(db, "DELETE FROM measurements WHERE run = ?");
+    // The run keeps a mark of what went and when, so that its summary is never taken for an
+    // empty run.
+    SqliteStatement mark(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)");
+    const UtcStamp now = utcStamp(nowMs);
     int pruned = 0;
     for (const Candidate &run : candidates) {
         const bool old = run.lastUtc < cutoff;
@@ -104,8 +108,19 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
         }
         if (!run.hasSummary && !summarise(db, run.id))
             return -1;
+        SqliteStatement count(db, "SELECT COUNT(*) FROM measurements WHERE run = ?");
+        count.bind(1, run.id);
+        if (!count.next())
+            return -1;
+        const qint64 measurements = count.integer(0);
         remove.bind(1, run.id);
         if (!remove.run())
+            return -1;
+        mark.bind(1, run.id);
+        mark.bind(2, now);
+        mark.bind(3, journaltexts::kindPruned);
+        mark.bind(4, journaltexts::prunedEvent.arg(measurements));
+        if (!mark.run())
             return -1;
         ++pruned;
     }

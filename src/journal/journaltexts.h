@@ -31,6 +31,10 @@ inline const QString kindLimitEcho = QStringLiteral("limit echo");
 inline const QString kindRefused = QStringLiteral("refused");
 inline const QString kindJournal = QStringLiteral("journal");
 inline const QString kindBroker = QStringLiteral("broker");
+// Retention removed the run's measurements; its row and summary stay. Its time tells when.
+inline const QString kindPruned = QStringLiteral("pruned");
+// The text of that event: %1 how many measurements went.
+inline const QString prunedEvent = QStringLiteral("Measurements pruned from the journal: %1");
 
 inline const QString pass = QStringLiteral("PASS");
 inline const QString fail = QStringLiteral("FAIL");

@@ -7,6 +7,7 @@
 #include "stats/runfigures.h"
 #include "stats/statstexts.h"
 #include "util/numbers.h"
+#include "util/wholefile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr qint64 msPerDay = 86400000;
 constexpr qint64 julianDayOfEpoch = 2440588; // 1970-01-01
+// A piece of an export handed to the file at once: large enough for few writes, small enough
+// that memory stays flat however long the run.
+constexpr qsizetype csvChunkBytes = 1 << 20;
 
 // The digits of `text` from `at` on as a number; -1 when one of them is no digit.
 int digitsAt(const QString &text, qsizetype at, qsizetype count)
@@ -149,13 +153,40 @@ QStringList runRow(const JournalRun &run)
         return row;
     }
     const RunSummary &summary = *run.summary;
-    row << QString::number(summary.samples)
+    row << (run.measurementsPruned() ? pastruntexts::prunedSamples.arg(summary.samples)
+                                     : QString::number(summary.samples))
         << figureText(summary.samples > 0
                    ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
                    : std::nullopt,
                2, statstexts::percentUnit)
         << figureText(summary.cpu, 2);
     return row;
+}
+
+std::vector<RunFigure> summaryFigures(const RunSummary &summary)
+{
+    using namespace statstexts;
+    return { countFigure(figureSamples, summary.samples), countFigure(figurePasses, summary.passes),
+        countFigure(figureFails, summary.fails),
+        runFigure(figureYield,
+            summary.samples > 0
+                ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
+                : std::nullopt,
+            2, percentUnit),
+        runFigure(figureMean, summary.mean, 3, microampUnit),
+        runFigure(figureDeviation, summary.sigma, 4, microampUnit),
+        runFigure(figureMinimum, summary.minimum, 3, microampUnit),
+        runFigure(figureMaximum, summary.maximum, 3, microampUnit),
+        runFigure(figureLimit, summary.limit, 3, microampUnit),
+        runFigure(figureCpu, summary.cpu, 2) };
+}
+
+QString prunedNote(const JournalRun &run)
+{
+    const qint64 samples = run.summary ? run.summary->samples : 0;
+    return run.prunedUtc.isEmpty()
+        ? pastruntexts::prunedAtAnUnknownTime.arg(run.id).arg(samples)
+        : pastruntexts::prunedOn.arg(run.id).arg(readableTime(run.prunedUtc)).arg(samples);
 }
 
 QString PastRunReader::defaultPath()
@@ -256,20 +287,58 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
     return past;
 }
 
-std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
+bool PastRunReader::csvChunks(qint64 run, const std::function<bool(const QByteArray &)> &each)
 {
     QByteArray csv = runCsvHeader();
-    const bool read = m_reader.measurements(run, [&csv](const JournalMeasurement &m) {
+    bool taken = true;
+    const bool read = m_reader.measurements(run, [&](const JournalMeasurement &m) {
         csv += runCsvLine(RunPoint { m.sample, m.current, m.limit.value_or(NAN),
             msFromJournalTime(m.wallUtc).value_or(0), m.reading, m.verdict == journaltexts::pass });
-        return true;
+        if (csv.size() < csvChunkBytes)
+            return true;
+        taken = each(csv);
+        csv.clear();
+        return taken;
     });
-    if (!read) {
-        fail(pastruntexts::journalUnreadable.arg(
+    if (!read)
+        return fail(pastruntexts::journalUnreadable.arg(
             QDir::toNativeSeparators(m_path), m_reader.errorString()));
+    return taken && each(csv);
+}
+
+std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
+{
+    QByteArray csv;
+    if (!csvChunks(run, [&csv](const QByteArray &chunk) {
+            csv += chunk;
+            return true;
+        }))
         return std::nullopt;
-    }
     return csv;
+}
+
+bool PastRunReader::exportCsv(const JournalRun &run, const QString &path, WholeFile &file)
+{
+    m_error.clear();
+    if (run.measurementsPruned())
+        return fail(prunedNote(run));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!file.begin(path))
+        return fail(pastruntexts::notWritten.arg(shown, file.errorString()));
+    bool written = true;
+    const bool read = csvChunks(run.id, [&](const QByteArray &chunk) {
+        written = file.append(chunk);
+        return written;
+    });
+    if (!written)
+        return fail(pastruntexts::notWritten.arg(shown, file.errorString()));
+    if (!read) {
+        file.cancel();
+        return false;
+    }
+    if (!file.commit())
+        return fail(pastruntexts::notWritten.arg(shown, file.errorString()));
+    return true;
 }
 
 } // namespace uac

@@ -3,6 +3,7 @@
 #include "journal/journalreader.h"
 #include "stats/pointcolumns.h"
 #include "stats/runevents.h"
+#include "stats/runfigures.h"
 #include "stats/runhistogram.h"
 #include "stats/runstatistics.h"
 #include "stats/stripgeometry.h"
@@ -10,10 +11,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace uac {
+
+class WholeFile;
 
 // A change of the limit during a run, as its measurements show it.
 struct LimitChange
@@ -51,6 +55,13 @@ QString readableTime(qint64 wallMs);
 QStringList runRow(const JournalRun &run);
 QStringList runColumns();
 
+// The figures of a run's summary as the journal keeps it, in the order of runFigures(): all
+// that is left of a run whose measurements were pruned.
+std::vector<RunFigure> summaryFigures(const RunSummary &summary);
+// What happened to a run's measurements, for one whose measurements were pruned: when, and how
+// many its summary counted.
+QString prunedNote(const JournalRun &run);
+
 // Past runs in a journal file, read on a connection that never writes. Every call that can
 // fail returns false or nothing and keeps errorString().
 class PastRunReader
@@ -69,9 +80,15 @@ public:
     std::optional<PastRun> load(const JournalRun &run);
     // Every measurement of `run` as CSV, in order, in the form the monitor exports its points.
     std::optional<QByteArray> measurementsCsv(qint64 run);
+    // The same written as `path` through `file`, whole or not at all, a chunk at a time, so
+    // that a run of millions of measurements never has to fit in memory. Refused for a run
+    // whose measurements were pruned: its CSV would look like an empty run.
+    bool exportCsv(const JournalRun &run, const QString &path, WholeFile &file);
 
 private:
     bool fail(const QString &why);
+    // Calls `each` with the CSV of `run` in pieces of about csvChunkBytes, header first.
+    bool csvChunks(qint64 run, const std::function<bool(const QByteArray &)> &each);
 
     JournalReader m_reader;
     QString m_path;

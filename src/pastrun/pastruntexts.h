@@ -30,4 +30,17 @@ inline const QString noSuchRun = QStringLiteral("there is no run %1 in the journ
 // %1 the journal file.
 inline const QString noRuns = QStringLiteral("the journal %1 holds no run");
 
+// %1 the number of samples of a run whose measurements were pruned, in the table of runs.
+inline const QString prunedSamples = QStringLiteral("%1 (pruned)");
+// Why a pruned run has no measurements to export: %1 the run, %2 when, %3 its summary's samples.
+inline const QString prunedOn
+    = QStringLiteral("the measurements of run %1 were pruned from the journal on %2 (its summary "
+                     "counted %3 samples); only its summary is kept");
+// The same for a journal that did not note when: %1 the run, %2 its summary's samples.
+inline const QString prunedAtAnUnknownTime
+    = QStringLiteral("the measurements of run %1 are no longer in the journal (its summary "
+                     "counted %2 samples): they were pruned; only its summary is kept");
+// %1 the file, %2 why.
+inline const QString notWritten = QStringLiteral("%1 not written: %2");
+
 } // namespace uac::pastruntexts

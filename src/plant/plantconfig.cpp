@@ -22,6 +22,19 @@ bool isTopicLevel(const QString &name)
         && !name.contains(QChar(0));
 }
 
+// `address` fit to be shown: whatever stands between the scheme and the last "@" is a user
+// and perhaps a password, and becomes "***". Read as text, not as a URL, so that an address
+// no parser makes sense of (a space, a "#" or a broken escape in the password) hides it too.
+QString withoutUserInfo(const QString &address)
+{
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at < 0)
+        return address;
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    const qsizetype from = scheme >= 0 && scheme < at ? scheme + 3 : 0;
+    return address.left(from) + planttexts::hiddenUserInfo + address.mid(at);
+}
+
 } // namespace
 
 QString PlantConfig::defaultPath()
@@ -56,10 +69,12 @@ bool PlantConfig::read(const QString &path, const QString &brokerOption)
     const QString scheme = url.scheme();
     if (!url.password().isEmpty())
         return fail(planttexts::passwordInAddress);
+    // The address is never shown with its user information: a password may be in it, even
+    // where the parser found none.
     if (!url.isValid() || (scheme != u"mqtt" && scheme != u"mqtts") || url.host().isEmpty()
         || !(url.path().isEmpty() || url.path() == u"/") || url.hasQuery() || url.hasFragment()
         || !url.userName().isEmpty())
-        return fail(planttexts::notABroker.arg(broker));
+        return fail(planttexts::notABroker.arg(withoutUserInfo(broker)));
 
     PlantOptions options;
     options.host = url.host();

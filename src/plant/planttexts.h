@@ -26,6 +26,8 @@ inline const QString defaultSite = QStringLiteral("default");
 // Why a configuration is refused. %1 the file or value.
 inline const QString notABroker
     = QStringLiteral("'%1' is no broker address: use mqtt://host:1883 or mqtts://host:8883");
+// Stands for the user and password of an address shown in a reason.
+inline const QString hiddenUserInfo = QStringLiteral("***");
 inline const QString passwordInAddress
     = QStringLiteral("the broker address holds a password: give it in password_file or in "
                      "UACURRENT_BROKER_PASSWORD, never in the address");

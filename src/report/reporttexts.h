@@ -28,6 +28,16 @@ inline const QString notEnded
 // %1 the limit.
 inline const QString limitAtStart = QStringLiteral("%1 µA at the start of the run");
 inline const QString noLimit = QStringLiteral("— (no measurement)");
+// %1 the limit, from the summary of a run whose measurements were pruned.
+inline const QString limitAtEnd = QStringLiteral("%1 µA at the end of the run");
+inline const QString measurements = QStringLiteral("Measurements");
+// %1 when retention pruned them.
+inline const QString prunedOn
+    = QStringLiteral("pruned from the journal on %1; the statistics are the run's summary, kept "
+                     "in the journal");
+inline const QString prunedAtAnUnknownTime
+    = QStringLiteral("pruned from the journal; the statistics are the run's summary, kept in "
+                     "the journal");
 // %1 the sample, %2 the time, %3 the limit before, %4 the limit after.
 inline const QString limitChange = QStringLiteral("changed at sample %1, %2: from %3 to %4 µA");
 

@@ -43,7 +43,10 @@ struct Block
 
 QFont reportFont(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // Symbola draws emoji (in lot and operator names, events) in black and white, as the rest
+    // of the page; without it they would print as empty boxes.
+    QFont font;
+    font.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola") });
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -212,6 +215,8 @@ QString orNotGiven(const QString &text)
 std::vector<Block> Layout::blocks(const PastRun &run)
 {
     const JournalRun &row = run.run;
+    // All that is left of such a run is its summary: the report shows it and says why.
+    const bool pruned = row.measurementsPruned();
     title(reporttexts::title.arg(row.id));
     std::vector<std::pair<QString, QString>> rows {
         { reporttexts::lot, orNotGiven(row.lot) },
@@ -225,10 +230,16 @@ std::vector<Block> Layout::blocks(const PastRun &run)
                 ? reporttexts::notEnded
                 : reporttexts::endedWithReason.arg(readableTime(row.endUtc), row.endReason) },
         { reporttexts::limit,
-            run.limits.empty()
-                ? reporttexts::noLimit
-                : reporttexts::limitAtStart.arg(formatFixed3(run.limits.front().limit)) },
+            !run.limits.empty()
+                ? reporttexts::limitAtStart.arg(formatFixed3(run.limits.front().limit))
+                : pruned && row.summary->limit
+                ? reporttexts::limitAtEnd.arg(formatFixed3(*row.summary->limit))
+                : reporttexts::noLimit },
     };
+    if (pruned)
+        rows.push_back({ reporttexts::measurements,
+            row.prunedUtc.isEmpty() ? reporttexts::prunedAtAnUnknownTime
+                                    : reporttexts::prunedOn.arg(readableTime(row.prunedUtc)) });
     for (const LimitChange &change : run.limitChanges)
         rows.push_back({ QString(),
             reporttexts::limitChange.arg(QString::number(change.sample),
@@ -237,6 +248,12 @@ std::vector<Block> Layout::blocks(const PastRun &run)
     fields(rows);
 
     heading(reporttexts::statistics);
+    if (pruned) {
+        figures(summaryFigures(*row.summary));
+        heading(reporttexts::events);
+        events(run.events);
+        return std::move(m_blocks);
+    }
     figures(runFigures(run.statistics));
     heading(reporttexts::chart);
     picture(chartHeight, [&run](QPainter &painter, const QRectF &area) {

@@ -1,6 +1,8 @@
 #include "responses/datalog.h"
 
 #include "responses/responsetexts.h"
+#include "util/filerules.h"
+#include "util/utiltexts.h"
 #include "util/wholefile.h"
 
 #include <QDateTime>
@@ -21,47 +23,6 @@ namespace {
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// What a path that is not a regular file names, for the operator.
-QString kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return logIsFolder;
-    if (S_ISFIFO(mode))
-        return logIsPipe;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return logIsDevice;
-    return logIsNotFile;
-}
-
-// Root that follows another user's link in a folder anyone may write can be led to append to
-// any file of the system. The kernel's protected_symlinks rule refuses that; it is kept here
-// too, for systems where that rule is off. Elsewhere links are followed as always.
-enum class LinkRule { Follow, FollowNone, Refuse };
-
-LinkRule linkRule(const QByteArray &name)
-{
-    static const bool root = ::geteuid() == 0;
-    if (!root)
-        return LinkRule::Follow;
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".")
-        : slash == 0                    ? QByteArray("/")
-                                        : name.left(slash);
-    struct stat folderInfo
-    {
-    };
-    if (::stat(folder.constData(), &folderInfo) != 0 || !(folderInfo.st_mode & S_IWOTH))
-        return LinkRule::Follow;
-    struct stat link
-    {
-    };
-    // No link now: none may be put there before the open either.
-    if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return LinkRule::FollowNone;
-    return link.st_uid == ::geteuid() || link.st_uid == folderInfo.st_uid ? LinkRule::Follow
-                                                                          : LinkRule::Refuse;
 }
 
 // Another program holds the log's lock only while it appends: a few milliseconds at most.
@@ -103,20 +64,20 @@ public:
         }
         // The system would read the name only up to the NUL: another file than the one named.
         if (path.contains(QChar(0))) {
-            m_reason = logPathHasNul;
+            m_reason = utiltexts::pathHasNul;
             return;
         }
         const QByteArray name = QFile::encodeName(path);
         const LinkRule rule = linkRule(name);
         if (rule == LinkRule::Refuse) {
-            m_reason = logLinkOfAnotherUser;
+            m_reason = utiltexts::linkOfAnotherUser;
             return;
         }
         struct stat info
         {
         };
         if (!knownRegular && ::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            m_reason = kindOf(info.st_mode);
+            m_reason = notRegularFile(info.st_mode);
             return;
         }
         m_fd = ::open(name.constData(),
@@ -124,7 +85,7 @@ public:
                 | (rule == LinkRule::FollowNone ? O_NOFOLLOW : 0),
             0666);
         if (m_fd < 0) {
-            m_reason = errno == ELOOP && rule == LinkRule::FollowNone ? logLinkOfAnotherUser
+            m_reason = errno == ELOOP && rule == LinkRule::FollowNone ? utiltexts::linkOfAnotherUser
                                                                       : systemReason(errno);
             return;
         }
@@ -134,7 +95,7 @@ public:
             return;
         }
         if (!S_ISREG(info.st_mode)) {
-            failOpen(kindOf(info.st_mode));
+            failOpen(notRegularFile(info.st_mode));
             return;
         }
         if (!lockExclusive(m_fd, patientLock)) {

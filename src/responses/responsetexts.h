@@ -25,14 +25,7 @@ inline const QString unreadableMeasurement = QStringLiteral("Unreadable measurem
 inline const QString unreadableLimitReport = QStringLiteral("Unreadable limit report: ");
 // %1 lines waiting, %2 the file and the reason.
 inline const QString logNotWritten = QStringLiteral("Log not written (%1 waiting): %2");
-// Why the log was not written, beyond what the system says.
-inline const QString logPathHasNul = QStringLiteral("the path holds a NUL character");
-inline const QString logIsFolder = QStringLiteral("a folder, not a file");
-inline const QString logIsPipe = QStringLiteral("a pipe (FIFO), not a regular file");
-inline const QString logIsDevice = QStringLiteral("a device, not a regular file");
-inline const QString logIsNotFile = QStringLiteral("not a regular file");
-inline const QString logLinkOfAnotherUser
-    = QStringLiteral("a link of another user in a folder open to all, not followed as root");
+// Why the log was not written, beyond what the system says (and utiltexts).
 inline const QString logLocked = QStringLiteral("another program holds the file's lock");
 inline const QString logNotCutBack = QStringLiteral("a part of a line may remain");
 // %1 the number of lines that had waited, %2 the file.

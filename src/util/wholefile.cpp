@@ -1,5 +1,6 @@
 #include "util/wholefile.h"
 
+#include "util/filerules.h"
 #include "util/utiltexts.h"
 
 #include <QFile>
@@ -86,6 +87,11 @@ void syncFolder(const QByteArray &folder)
 
 } // namespace
 
+WholeFile::~WholeFile()
+{
+    cancel();
+}
+
 bool WholeFile::write(const QString &path, const QByteArray &bytes)
 {
     return save(path, bytes, true);
@@ -96,6 +102,12 @@ bool WholeFile::create(const QString &path, const QByteArray &bytes)
     return save(path, bytes, false);
 }
 
+void WholeFile::protect(const QStringList &paths, const QString &why)
+{
+    m_protected = paths;
+    m_protectedWhy = why;
+}
+
 bool WholeFile::fail(const QString &reason)
 {
     m_error = reason;
@@ -104,56 +116,122 @@ bool WholeFile::fail(const QString &reason)
 
 bool WholeFile::save(const QString &path, const QByteArray &bytes, bool replace)
 {
+    if (!start(path, replace))
+        return false;
+    if (!append(bytes))
+        return false;
+    return finish();
+}
+
+bool WholeFile::begin(const QString &path)
+{
+    return start(path, true);
+}
+
+bool WholeFile::commit()
+{
+    m_error.clear();
+    if (m_fd < 0)
+        return fail(systemReason(EBADF));
+    return finish();
+}
+
+void WholeFile::cancel()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temporary.constData());
+}
+
+QString WholeFile::refusal(const QString &named, const QByteArray &resolved) const
+{
+    for (const QString &kept : m_protected) {
+        if (sameFile(named, kept) || sameFile(QFile::decodeName(resolved), kept))
+            return m_protectedWhy;
+    }
+    struct stat info
+    {
+    };
+    // A name that is taken stays taken for create(), whatever has it.
+    if (m_replace && ::lstat(resolved.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return notRegularFile(info.st_mode);
+    return QString();
+}
+
+bool WholeFile::start(const QString &path, bool replace)
+{
+    cancel();
     m_error.clear();
     m_exists = false;
+    m_written = 0;
+    m_replace = replace;
     // The system would read a name only up to a NUL: another file than the one meant.
     if (path.isEmpty() || path.contains(QChar(0)))
         return fail(systemReason(path.isEmpty() ? ENOENT : EINVAL));
     QByteArray target = QFile::encodeName(path);
+    if (linkRule(target) == LinkRule::Refuse)
+        return fail(utiltexts::linkOfAnotherUser);
     const QFileInfo info(path);
     if (replace && info.isSymLink() && info.exists())
         target = QFile::encodeName(info.canonicalFilePath());
-    const QByteArray folder = folderOf(target);
-
-    QByteArray temporary;
-    const int fd = openTemporary(folder, &temporary);
-    if (fd < 0)
+    if (const QString why = refusal(path, target); !why.isEmpty())
+        return fail(why);
+    m_named = path;
+    m_target = target;
+    m_fd = openTemporary(folderOf(target), &m_temporary);
+    if (m_fd < 0)
         return fail(systemReason(errno));
-    bool filled = fill(fd, bytes, replace ? target : QByteArray());
-    if (::close(fd) != 0 && filled)
-        filled = fail(systemReason(errno));
-
-    if (filled) {
-        const int error = replace
-            ? (::rename(temporary.constData(), target.constData()) == 0 ? 0 : errno)
-            : linkWithoutReplacing(temporary, target);
-        if (error == 0) {
-            syncFolder(folder);
-            return true;
-        }
-        m_exists = !replace && error == EEXIST;
-        fail(systemReason(error));
-    }
-    ::unlink(temporary.constData());
-    return false;
+    return true;
 }
 
-bool WholeFile::fill(int fd, const QByteArray &bytes, const QByteArray &replaced)
+bool WholeFile::append(const QByteArray &bytes)
 {
-    if (const int error = writeAll(fd, bytes))
+    m_error.clear();
+    if (m_fd < 0)
+        return fail(systemReason(EBADF));
+    if (const int error = writeAll(m_fd, bytes)) {
+        cancel();
         return fail(systemReason(error));
+    }
+    m_written += bytes.size();
+    return true;
+}
+
+bool WholeFile::finish()
+{
     struct stat status
     {
     };
     // A file replaced keeps the permissions its owner gave it.
-    if (!replaced.isEmpty() && ::stat(replaced.constData(), &status) == 0
-        && S_ISREG(status.st_mode))
-        (void)::fchmod(fd, status.st_mode & 07777);
-    if (::fsync(fd) != 0 || ::fstat(fd, &status) != 0)
-        return fail(systemReason(errno));
-    if (qint64(status.st_size) != qint64(bytes.size()))
-        return fail(utiltexts::fileCutShort.arg(qint64(status.st_size)).arg(bytes.size()));
-    return true;
+    if (m_replace && ::stat(m_target.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        (void)::fchmod(m_fd, status.st_mode & 07777);
+    QString failure;
+    if (::fsync(m_fd) != 0 || ::fstat(m_fd, &status) != 0)
+        failure = systemReason(errno);
+    else if (qint64(status.st_size) != m_written)
+        failure = utiltexts::fileCutShort.arg(qint64(status.st_size)).arg(m_written);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && failure.isEmpty())
+        failure = systemReason(errno);
+    // What is at the name may have changed while the file was written.
+    if (failure.isEmpty())
+        failure = refusal(m_named, m_target);
+    if (failure.isEmpty()) {
+        const int error = m_replace
+            ? (::rename(m_temporary.constData(), m_target.constData()) == 0 ? 0 : errno)
+            : linkWithoutReplacing(m_temporary, m_target);
+        if (error == 0) {
+            syncFolder(folderOf(m_target));
+            return true;
+        }
+        m_exists = !m_replace && error == EEXIST;
+        failure = systemReason(error);
+    }
+    ::unlink(m_temporary.constData());
+    return fail(failure);
 }
 
 } // namespace uac

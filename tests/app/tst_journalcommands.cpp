@@ -2,6 +2,8 @@
 // display, on a real journal file in a temporary folder; what it prints and the files it writes.
 #include "../support/knownjournal.h"
 #include "../support/testfiles.h"
+#include "journal/journalretention.h"
+#include "journal/sqlitedb.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <set>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace uac;
 
@@ -54,6 +60,43 @@ QString pdfText(const QString &pdf)
     if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
         return {};
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// What is at `path`, for checking that it was left as it was: the kind of file and its bytes.
+QString kindAndBytes(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("<nothing>");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("<fifo>");
+    if (S_ISCHR(info.st_mode))
+        return QStringLiteral("<device>");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("<folder>");
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("<link to %1>").arg(QFile::symLinkTarget(path));
+    return QString::fromLatin1(test::readFile(path).toBase64());
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// A folder anyone may write, with the sticky bit, as /tmp is.
+bool makeOpenFolder(const QString &path)
+{
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 01777) == 0;
+}
+
+// A symbolic link `link` to `target` owned by another user (nobody), as that user would plant it.
+bool plantLinkOfAnotherUser(const QString &target, const QString &link)
+{
+    return QFile::link(target, link)
+        && ::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0;
 }
 
 } // namespace
@@ -221,6 +264,255 @@ private slots:
         QCOMPARE(
             QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList());
+    }
+
+    // -o writes a regular file or a new one, never the journal (however it is named), a pipe, a
+    // device, a folder, or through a link another user planted where anyone may write; what was
+    // there stays as it was.
+    void outputThatIsNoPlainFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("told");
+        const QStringList actions { "--export", "--report" };
+        for (const QString &action : actions) {
+            const QString run = action == u"--export" ? QStringLiteral("2") : QStringLiteral("1");
+            const auto row = [&](const char *name) {
+                return &(QTest::newRow(qPrintable(action + u' ' + QLatin1String(name)))
+                    << action << run);
+            };
+            *row("into the journal") << "journal"
+                                     << "it is the journal";
+            *row("into the journal by another spelling") << "journal spelt"
+                                                         << "it is the journal";
+            *row("into the journal through a link") << "journal link"
+                                                    << "it is the journal";
+            *row("into a hard link of the journal") << "journal hard link"
+                                                    << "it is the journal";
+            *row("into the journal's write-ahead log") << "journal wal"
+                                                       << "it is the journal";
+            *row("into a pipe") << "fifo"
+                                << "a pipe (FIFO), not a regular file";
+            *row("into a folder") << "folder"
+                                  << "a folder, not a file";
+            *row("into a device") << "device"
+                                  << "a device, not a regular file";
+            *row("through another user's link in a folder open to all")
+                << "planted link"
+                << "a link of another user in a folder open to all";
+        }
+    }
+    void outputThatIsNoPlainFileIsRefused()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, run);
+        QFETCH(QString, setup);
+        QFETCH(QString, told);
+        QTemporaryDir journal;
+        QTemporaryDir work;
+        QVERIFY(test::writeKnownJournal(journal.path()));
+        const QString journalFile = QDir(journal.path()).filePath(QStringLiteral("journal.sqlite"));
+        QString output = work.filePath(QStringLiteral("out"));
+        QString watched = output; // what must stay as it was
+        if (setup == u"journal") {
+            output = watched = journalFile;
+        } else if (setup == u"journal spelt") {
+            watched = journalFile;
+            output = journal.path() + QStringLiteral("/../") + QFileInfo(journal.path()).fileName()
+                + QStringLiteral("/./journal.sqlite");
+        } else if (setup == u"journal link") {
+            watched = journalFile;
+            QVERIFY(QFile::link(journalFile, output));
+        } else if (setup == u"journal hard link") {
+            watched = journalFile;
+            QVERIFY(::link(QFile::encodeName(journalFile).constData(),
+                        QFile::encodeName(output).constData())
+                == 0);
+        } else if (setup == u"journal wal") {
+            output = watched = journalFile + QStringLiteral("-wal");
+        } else if (setup == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(output).constData(), 0666) == 0);
+        } else if (setup == u"folder") {
+            QVERIFY(QDir().mkpath(output));
+        } else if (setup == u"device") {
+            if (!isRoot())
+                QSKIP("only root makes a device node");
+            // The null device's numbers, in a folder of the test's own.
+            QVERIFY(
+                ::mknod(QFile::encodeName(output).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+        } else if (setup == u"planted link") {
+            if (!isRoot())
+                QSKIP("the rule is root's");
+            const QString open = work.filePath(QStringLiteral("open"));
+            QVERIFY(makeOpenFolder(open));
+            watched = work.filePath(QStringLiteral("victim"));
+            QVERIFY(test::writeFile(watched, "another user's file\n"));
+            output = open + QStringLiteral("/out");
+            QVERIFY(plantLinkOfAnotherUser(watched, output));
+        }
+        const QString before = kindAndBytes(watched);
+        const QStringList entries
+            = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        const Ran ran = runProgram({ action, run, "-o", output }, journal.path(), work.path());
+        QCOMPARE(ran.status, 1);
+        QVERIFY2(ran.err.contains(QStringLiteral("uacurrent: ")) && ran.err.contains(told),
+            qPrintable(ran.err));
+        QVERIFY(ran.out.isEmpty());
+        if (setup == u"journal wal") {
+            // Reading the journal may make an empty log beside it: SQLite's, not the output.
+            const QByteArray wal = test::readFile(watched, QByteArray());
+            QVERIFY(!wal.startsWith("time,") && !wal.startsWith("%PDF"));
+        } else {
+            QCOMPARE(kindAndBytes(watched), before);
+        }
+        // No temporary file stays behind.
+        QCOMPARE(
+            QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            entries);
+        // The journal is still the journal.
+        QVERIFY(runProgram({ "--runs" }, journal.path(), work.path()).out.contains(u"L-2025-117"));
+    }
+
+    // A journal path that names no regular file is refused at once, never opened in a way that
+    // waits: a pipe there would hold the command for good.
+    void journalThatIsNoPlainFileIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("told");
+        const QList<QStringList> commands { { "--runs" }, { "--report", "last", "-o", "out.pdf" },
+            { "--export", "last", "-o", "out.csv" } };
+        for (const QStringList &command : commands) {
+            const auto row = [&](const char *name) {
+                return &(QTest::newRow(qPrintable(command.first() + u' ' + QLatin1String(name)))
+                    << command);
+            };
+            *row("a pipe") << "fifo"
+                           << "a pipe (FIFO), not a regular file";
+            *row("a folder") << "folder"
+                             << "a folder, not a file";
+            *row("a device") << "device"
+                             << "a device, not a regular file";
+            *row("another user's link in a folder open to all")
+                << "planted link"
+                << "a link of another user in a folder open to all";
+        }
+    }
+    void journalThatIsNoPlainFileIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, setup);
+        QFETCH(QString, told);
+        QTemporaryDir folder;
+        QTemporaryDir work;
+        const QString journalFile = folder.filePath(QStringLiteral("journal.sqlite"));
+        if (setup == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(journalFile).constData(), 0666) == 0);
+        } else if (setup == u"folder") {
+            QVERIFY(QDir().mkpath(journalFile));
+        } else if (setup == u"device") {
+            if (!isRoot())
+                QSKIP("only root makes a device node");
+            QVERIFY(
+                ::mknod(QFile::encodeName(journalFile).constData(), S_IFCHR | 0666, makedev(1, 3))
+                == 0);
+        } else if (setup == u"planted link") {
+            if (!isRoot())
+                QSKIP("the rule is root's");
+            QVERIFY(makeOpenFolder(folder.path()));
+            QVERIFY(plantLinkOfAnotherUser(
+                m_journal.filePath(QStringLiteral("journal.sqlite")), journalFile));
+        }
+        const QString before = kindAndBytes(journalFile);
+        const Ran ran = runProgram(arguments, folder.path(), work.path());
+        QCOMPARE(ran.status, 1);
+        QVERIFY2(ran.err.contains(told), qPrintable(ran.err));
+        QVERIFY(ran.out.isEmpty());
+        QCOMPARE(kindAndBytes(journalFile), before);
+        QCOMPARE(
+            QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+    }
+
+    // A run whose measurements retention pruned keeps its summary: the list marks it, the
+    // report says so and shows the summary, and the export refuses rather than write a CSV
+    // that looks like an empty run.
+    void prunedRunIsToldAsPruned()
+    {
+        QTemporaryDir journal;
+        QVERIFY(test::writeKnownJournal(journal.path()));
+        {
+            SqliteDb db;
+            QVERIFY(db.open(QDir(journal.path()).filePath(QStringLiteral("journal.sqlite")),
+                SQLITE_OPEN_READWRITE));
+            JournalOptions options { journal.path() };
+            const qint64 later = test::knownStartMs + qint64(options.keepDays + 1) * 86400000;
+            std::optional<qint64> held;
+            QCOMPARE(pruneJournal(db, options, later, 0, &held), 2);
+        }
+        QTemporaryDir work;
+        const auto ranHere = [&](const QStringList &arguments) {
+            return runProgram(arguments, journal.path(), work.path());
+        };
+
+        const Ran listed = ranHere({ "--runs" });
+        QCOMPARE(listed.status, 0);
+        QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        for (QString &line : lines)
+            line = line.simplified();
+        QVERIFY2(
+            lines[3].startsWith(u"1 L-2025-117 ") && lines[3].endsWith(u" 7 (pruned) 71.43 % 0.22"),
+            qPrintable(lines[3]));
+        QVERIFY2(lines[2].startsWith(u"2 L-2025-118 ") && lines[2].endsWith(u" 0 — —"),
+            qPrintable(lines[2]));
+        QVERIFY2(lines[1].startsWith(u"3 L-2025-119 ") && lines[1].contains(u" 3 (pruned) "),
+            qPrintable(lines[1]));
+
+        const Ran exported = ranHere({ "--export", "1", "-o", "run1.csv" });
+        QCOMPARE(exported.status, 1);
+        QVERIFY(exported.out.isEmpty());
+        QVERIFY2(exported.err.contains(QStringLiteral("the measurements of run 1 were pruned from "
+                                                      "the journal on "))
+                && exported.err.contains(QStringLiteral("its summary counted 7 samples")),
+            qPrintable(exported.err));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("run1.csv"))));
+
+        const Ran reported = ranHere({ "--report", "1", "-o", "run1.pdf" });
+        QVERIFY2(reported.status == 0, qPrintable(reported.err));
+        const QString text = pdfText(work.filePath(QStringLiteral("run1.pdf"))).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Measurements pruned from the journal on ")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Samples 7 Pass 5 Fail 2 Yield 71.43 %")),
+            qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("Mean 20.000 µA σ (n−1) 14.9666 µA")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Samples 0")), qPrintable(text));
+    }
+
+    // An emoji in a lot prints as itself, not as an empty box: the report takes it from a font
+    // that has it (a wrench, which DejaVu Sans lacks), and that font is in the PDF.
+    void emojiInANamePrints()
+    {
+        QTemporaryDir journal;
+        {
+            Journal writer(JournalOptions { journal.path() });
+            writer.startRun(RunStart { QString::fromUcs4(U"L-\U0001F527-7"), QStringLiteral("Kim"),
+                QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"),
+                test::knownStartMs });
+            QVERIFY(writer.close());
+        }
+        QTemporaryDir work;
+        const Ran made
+            = runProgram({ "--report", "1", "-o", "run.pdf" }, journal.path(), work.path());
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+        QProcess pdffonts;
+        pdffonts.start(QStringLiteral("pdffonts"), { work.filePath(QStringLiteral("run.pdf")) });
+        QVERIFY(pdffonts.waitForFinished(60000));
+        const QByteArray fonts = pdffonts.readAllStandardOutput();
+        QVERIFY2(fonts.contains("Symbola"), fonts.constData());
     }
 
     // Without a journal there is nothing to list or report, and the program says why.

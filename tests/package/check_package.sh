@@ -49,7 +49,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 depended=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libmosquitto1; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libmosquitto1 \
+    fonts-dejavu-core fonts-symbola; do
     grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library"
 done
 

@@ -126,6 +126,45 @@ private slots:
             used);
     }
 
+    // An address the parser refuses is named in the reason without its user and password,
+    // however malformed: the reason goes to standard error and into the monitor.
+    void passwordNeverShown_data()
+    {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("a space in the password")
+            << QByteArray() << QStringLiteral("mqtt://bench:S3cret Pass@127.0.0.1:20010");
+        QTest::newRow("a broken escape in the password")
+            << QByteArray() << QStringLiteral("mqtt://bench:S3cret%zzPass@127.0.0.1:20010");
+        QTest::newRow("a hash in the password")
+            << QByteArray() << QStringLiteral("mqtt://bench:S3cret#Pass@127.0.0.1:20010");
+        QTest::newRow("a caret in the password")
+            << QByteArray() << QStringLiteral("mqtt://bench:S3cret^Pass@127.0.0.1:20010");
+        QTest::newRow("no scheme") << QByteArray() << QStringLiteral("bench:S3cretPass@127.0.0.1");
+        QTest::newRow("another scheme")
+            << QByteArray() << QStringLiteral("http://bench:S3cretPass@127.0.0.1:20010");
+        QTest::newRow("from plant.conf")
+            << QByteArray("broker=\"mqtt://bench:S3cret Pass@127.0.0.1:20010\"\n") << QString();
+        QTest::newRow("from plant.conf, a hash in the password")
+            << QByteArray("broker=\"mqtt://bench:S3cret#Pass@127.0.0.1:20010\"\n") << QString();
+    }
+    void passwordNeverShown()
+    {
+        QFETCH(QByteArray, conf);
+        QFETCH(QString, option);
+        if (!conf.isEmpty()) {
+            QFile file(confPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(conf);
+        }
+        PlantConfig config;
+        QVERIFY(!config.read(confPath(), option));
+        QVERIFY(!config.errorString().isEmpty());
+        for (const char *secret : { "S3cret", "Pass" })
+            QVERIFY2(!config.errorString().contains(QLatin1String(secret)),
+                qPrintable(config.errorString()));
+    }
+
     // Without a bench name the bench is named after the machine.
     void benchDefaultsToTheHostName()
     {

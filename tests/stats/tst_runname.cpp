@@ -47,6 +47,23 @@ private slots:
             "A\u0085B") << false << "holds a character that cannot be printed (U+0085)";
         QTest::newRow("right-to-left override, which hides what is shown") << QStringLiteral(
             "A\u202EB") << false << "holds a character that cannot be printed (U+202E)";
+        QTest::newRow("line separator") << QStringLiteral("A\u2028B") << false
+                                        << "holds a character that cannot be printed (U+2028)";
+        QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << false
+                                             << "holds a character that cannot be printed (U+2029)";
+        QTest::newRow("line separator at the end, not dropped as a space") << QStringLiteral(
+            "A\u2028") << false << "holds a character that cannot be printed (U+2028)";
+        QTest::newRow("line feed at the end, not dropped as a space")
+            << "A\n"
+            << false << "holds a character that cannot be printed (U+000A)";
+        QTest::newRow("private use") << QStringLiteral("A\uE000B") << false
+                                     << "holds a character that cannot be printed (U+E000)";
+        QTest::newRow("unassigned") << QStringLiteral("A\u0378B") << false
+                                    << "holds a character that cannot be printed (U+0378)";
+        QTest::newRow("emoji") << QString::fromUcs4(U"L-\U0001F600-7") << true
+                               << QString::fromUcs4(U"L-\U0001F600-7");
+        QTest::newRow("no-break space kept inside")
+            << QStringLiteral("A\u00A0B") << true << QStringLiteral("A\u00A0B");
         QTest::newRow("half a surrogate pair")
             << QString(QStringLiteral("A") + QChar(0xD835)) << false
             << "holds a character that cannot be printed (U+D835)";

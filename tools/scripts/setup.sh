@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # What building and running need.
-uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2
+uac_packages=(cmake g++ make qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core fonts-liberation2 fonts-symbola
     xvfb xauth gzip libsqlite3-dev libmosquitto-dev mosquitto mosquitto-clients)
 # What the tests of the Debian package need besides: only ./test installs these.
 uac_test_packages=(dpkg-dev lintian appstream desktop-file-utils man-db file poppler-utils openssl
