@@ -3,6 +3,7 @@
 #include "journal/journalschema.h"
 #include "journal/journaltexts.h"
 #include "journal/sqlitedb.h"
+#include "util/filerules.h"
 
 #include <QSet>
 #include <sqlite3.h>
@@ -37,6 +38,17 @@ bool holdsOnlyJournalTables(SqliteDb &db, bool *failed)
 }
 
 } // namespace
+
+QString journalPathRefusal(const QString &path)
+{
+    for (const QString &suffix :
+        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+        const QString refusal = fileRefusal(path + suffix);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
 
 bool isJournalDamage(const SqliteDb &db)
 {

@@ -26,6 +26,12 @@ struct JournalFileCheck
     QString reason; // why it is not a journal that can be used; empty for New and Ours
 };
 
+// Why the journal at `path` must not be opened: SQLite opens it and the files it keeps beside
+// it (-wal, -shm, -journal) as they are named, so a pipe or a device there would hold the
+// thread or be written into, and root would follow another user's link to any file of the
+// system. Empty when it may be.
+QString journalPathRefusal(const QString &path);
+
 // Decides what the file open on `db` is. `wholeFile` also reads every page, which takes time
 // on a large file. Reads only: a file that fails is left exactly as it was.
 JournalFileCheck checkJournalFile(SqliteDb &db, bool wholeFile);

@@ -1,5 +1,7 @@
 #include "journal/journaloutboxreader.h"
 
+#include "journal/journalfile.h"
+
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
 #include "journal/journaltexts.h"
@@ -34,8 +36,10 @@ bool JournalOutboxReader::open(const QString &path)
     if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
         return false;
     m_db.setBusyTimeout(JournalReader::busyTimeoutMs);
+    // Until the journal's thread has made or upgraded the file, it holds nothing to send.
     const std::optional<qint64> version = m_db.integer("PRAGMA user_version");
-    if (!version || *version < journalSchemaVersion) {
+    if (checkJournalFile(m_db, false).kind != JournalFileKind::Ours || !version
+        || *version < journalSchemaVersion) {
         m_db.close();
         return false;
     }

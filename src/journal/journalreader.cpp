@@ -1,7 +1,7 @@
 #include "journal/journalreader.h"
 
+#include "journal/journalfile.h"
 #include "journal/journaltexts.h"
-#include "util/filerules.h"
 
 #include <sqlite3.h>
 
@@ -9,13 +9,20 @@ namespace uac {
 
 bool JournalReader::open(const QString &path)
 {
-    m_error = fileRefusal(path);
+    m_error = journalPathRefusal(path);
     if (!m_error.isEmpty())
         return false;
     if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
         return false;
     m_db.setBusyTimeout(busyTimeoutMs);
-    return true;
+    // A journal being made may hold nothing yet; anything else must be this program's.
+    const JournalFileCheck check = checkJournalFile(m_db, false);
+    if (check.kind == JournalFileKind::New || check.kind == JournalFileKind::Ours)
+        return true;
+    m_error = check.kind == JournalFileKind::Foreign ? journaltexts::notAJournal.arg(check.reason)
+                                                     : check.reason;
+    m_db.close();
+    return false;
 }
 
 std::vector<JournalRun> JournalReader::runs()

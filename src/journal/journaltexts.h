@@ -65,7 +65,8 @@ inline const QString unknownLayout = QStringLiteral(
 inline const QString foreignMovedAside = QStringLiteral(
     "The file %1 is not a journal this program may write into (%2); it was kept as %3 and a new "
     "journal was started");
-inline const QString notOurs = QStringLiteral("not a journal this program may write into (%1)");
+// What a reader says of such a file: %1 why.
+inline const QString notAJournal = QStringLiteral("not a journal of this program (%1)");
 inline const QString foreignNotMovedAside = QStringLiteral(
     "not a journal this program may write into (%1), and it could not be moved aside");
 // An event of the run: %1 the number of measurements.

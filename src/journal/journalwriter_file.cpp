@@ -59,6 +59,11 @@ bool JournalWriter::openFile()
         m_openKind = isJournalDamage(m_db) ? JournalFileKind::Damaged : JournalFileKind::Unreadable;
         return false;
     };
+    m_openError = journalPathRefusal(path());
+    if (!m_openError.isEmpty()) {
+        m_openKind = JournalFileKind::Unreadable;
+        return false;
+    }
     if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
         return failed();
     m_db.setBusyTimeout(busyTimeoutMs);

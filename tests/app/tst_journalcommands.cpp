@@ -81,24 +81,6 @@ QString kindAndBytes(const QString &path)
     return QString::fromLatin1(test::readFile(path).toBase64());
 }
 
-bool isRoot()
-{
-    return ::geteuid() == 0;
-}
-
-// A folder anyone may write, with the sticky bit, as /tmp is.
-bool makeOpenFolder(const QString &path)
-{
-    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 01777) == 0;
-}
-
-// A symbolic link `link` to `target` owned by another user (nobody), as that user would plant it.
-bool plantLinkOfAnotherUser(const QString &target, const QString &link)
-{
-    return QFile::link(target, link)
-        && ::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0;
-}
-
 } // namespace
 
 class TestJournalCommands : public QObject
@@ -336,20 +318,20 @@ private slots:
         } else if (setup == u"folder") {
             QVERIFY(QDir().mkpath(output));
         } else if (setup == u"device") {
-            if (!isRoot())
+            if (!test::isRoot())
                 QSKIP("only root makes a device node");
             // The null device's numbers, in a folder of the test's own.
             QVERIFY(
                 ::mknod(QFile::encodeName(output).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
         } else if (setup == u"planted link") {
-            if (!isRoot())
+            if (!test::isRoot())
                 QSKIP("the rule is root's");
             const QString open = work.filePath(QStringLiteral("open"));
-            QVERIFY(makeOpenFolder(open));
+            QVERIFY(test::makeOpenFolder(open));
             watched = work.filePath(QStringLiteral("victim"));
             QVERIFY(test::writeFile(watched, "another user's file\n"));
             output = open + QStringLiteral("/out");
-            QVERIFY(plantLinkOfAnotherUser(watched, output));
+            QVERIFY(test::plantLinkOfAnotherUser(watched, output));
         }
         const QString before = kindAndBytes(watched);
         const QStringList entries
@@ -413,16 +395,16 @@ private slots:
         } else if (setup == u"folder") {
             QVERIFY(QDir().mkpath(journalFile));
         } else if (setup == u"device") {
-            if (!isRoot())
+            if (!test::isRoot())
                 QSKIP("only root makes a device node");
             QVERIFY(
                 ::mknod(QFile::encodeName(journalFile).constData(), S_IFCHR | 0666, makedev(1, 3))
                 == 0);
         } else if (setup == u"planted link") {
-            if (!isRoot())
+            if (!test::isRoot())
                 QSKIP("the rule is root's");
-            QVERIFY(makeOpenFolder(folder.path()));
-            QVERIFY(plantLinkOfAnotherUser(
+            QVERIFY(test::makeOpenFolder(folder.path()));
+            QVERIFY(test::plantLinkOfAnotherUser(
                 m_journal.filePath(QStringLiteral("journal.sqlite")), journalFile));
         }
         const QString before = kindAndBytes(journalFile);

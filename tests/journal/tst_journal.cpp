@@ -14,6 +14,7 @@
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace uac;
 using uac::test::measurementsOf;
@@ -380,6 +381,55 @@ private slots:
                 .arg(path()));
         QVERIFY2(journal.close(), qPrintable(journal.errorString()));
         QCOMPARE(committed(), size_t(5));
+    }
+
+    // SQLite opens the journal and the files it keeps beside it as they are named: a pipe
+    // there would hold the journal's thread for good, a device would be written into, and root
+    // must not follow a link another user planted in a folder open to all.
+    void journalPathThatIsNoPlainFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("planted");
+        // clang-format off
+        QTest::newRow("a pipe as the journal") << "" << "pipe";
+        QTest::newRow("a pipe as its log") << "-wal" << "pipe";
+        QTest::newRow("a link to a device") << "" << "device";
+        QTest::newRow("another user's link") << "" << "link";
+        QTest::newRow("another user's link as its log") << "-wal" << "link";
+        // clang-format on
+    }
+    void journalPathThatIsNoPlainFileIsRefused()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, planted);
+        const QString folder = m_dir->filePath(QStringLiteral("open"));
+        QVERIFY(test::makeOpenFolder(folder));
+        const QString name = folder + QStringLiteral("/journal.sqlite") + suffix;
+        // An empty file of root's: SQLite would take it for a new database and write into it.
+        const QString victim = m_dir->filePath(QStringLiteral("victim"));
+        QVERIFY(test::writeFile(victim, QByteArray()));
+        if (planted == u"pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0666) == 0);
+        } else if (planted == u"device") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
+        } else {
+            if (!test::isRoot())
+                QSKIP("only root is kept from following another user's link");
+            QVERIFY(test::plantLinkOfAnotherUser(victim, name));
+        }
+
+        Journal journal(JournalOptions { folder });
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(QDateTime::currentMSecsSinceEpoch()));
+        QTRY_VERIFY(!states.isEmpty());
+        QCOMPARE(states.first().at(0).toBool(), false);
+        QVERIFY2(
+            states.first().at(1).toString().startsWith(QStringLiteral("Journal not written: ")),
+            qPrintable(states.first().at(1).toString()));
+        journal.close();
+        QCOMPARE(test::readFile(victim), QByteArray());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+            QStringList { QFileInfo(name).fileName() });
     }
 
     // A journal on a small file system that filled up: once a little room is made again,

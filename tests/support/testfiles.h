@@ -6,6 +6,8 @@
 #include <QString>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace uac::test {
 
@@ -23,6 +25,24 @@ inline bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+inline bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// A folder anyone may write, with the sticky bit, as /tmp is.
+inline bool makeOpenFolder(const QString &path)
+{
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 01777) == 0;
+}
+
+// A symbolic link `link` to `target` owned by another user (nobody), as that user would plant it.
+inline bool plantLinkOfAnotherUser(const QString &target, const QString &link)
+{
+    return QFile::link(target, link)
+        && ::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0;
 }
 
 // A copy of the program `original` in `folder` (made when missing), beside a settings file that
