@@ -46,7 +46,7 @@ constexpr int unlimitedRate = 1000000;
 constexpr int countEveryMs = 100;
 // The stream goes to the broker once it is over: a million take minutes on a shared machine.
 constexpr int drainTimeoutMs = 600000;
-const QString topics = QStringLiteral("uacurrent/v1/bench/b1/#");
+const QString topics = QStringLiteral("uacurrent/v2/bench/b1/#");
 
 struct Options
 {
@@ -241,7 +241,7 @@ void fillJournal(const QString &folder, qint64 waiting)
     Journal journal(options);
     const qint64 now = QDateTime::currentMSecsSinceEpoch() - 600000;
     journal.startRun(RunStart { QString(), QString(), QStringLiteral("bench"),
-        QStringLiteral("COM1"), QStringLiteral("backlog"), now });
+        QStringLiteral("COM1"), QStringLiteral("backlog"), now, {} });
     for (qint64 i = 1; i <= waiting; ++i) {
         journal.record(
             MeasurementRecord { i, 20.0, QStringLiteral("20.000"), QStringLiteral("1A2B"), 40.0,
@@ -296,7 +296,7 @@ int load(const Options &o)
     test::Subscriber subscriber;
     if (!broker.start())
         fail(broker.errorString());
-    if (!subscriber.start(broker.port(), QStringLiteral("uacurrent/v1/load/#")))
+    if (!subscriber.start(broker.port(), QStringLiteral("uacurrent/v2/load/#")))
         fail(subscriber.errorString());
     const double rate = lineRateFrames(18.0);
     const qint64 frames = qint64(std::llround(rate * o.seconds));

@@ -35,13 +35,23 @@ JournalAccess::~JournalAccess()
     closing(false);
 }
 
+void JournalAccess::endRun(bool bySignal)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_stream.unsubscribe(&m_recorder);
+    m_recorder.endRun(bySignal ? journaltexts::endSignal : journaltexts::endClosing);
+    // A failure here is told by closing, which tries again.
+    m_journal.flush();
+}
+
 void JournalAccess::closing(bool bySignal)
 {
     if (m_closed)
         return;
     m_closed = true;
-    m_stream.unsubscribe(&m_recorder);
-    m_recorder.endRun(bySignal ? journaltexts::endSignal : journaltexts::endClosing);
+    endRun(bySignal);
     if (!m_journal.close())
         sayOnStderr(m_journal.errorString());
 }

@@ -21,8 +21,11 @@ public:
     JournalAccess(const JournalAccess &) = delete;
     JournalAccess &operator=(const JournalAccess &) = delete;
 
-    // The window closes, on the operator's request or the system's: ends the run and writes out
-    // the journal, waiting a few seconds at most.
+    // The window closes, on the operator's request or the system's: ends the run and writes
+    // what was handed over, waiting a few seconds at most, so that the broker can be offered
+    // the run's last measurements before it hears the run's end.
+    void endRun(bool bySignal);
+    // Then writes out the journal and closes it.
     void closing(bool bySignal);
 
     Journal &journal() { return m_journal; }
@@ -34,6 +37,7 @@ private:
     MeasurementStream &m_stream;
     Journal m_journal;
     JournalRecorder m_recorder;
+    bool m_ended = false;
     bool m_closed = false;
 };
 

@@ -98,7 +98,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     m_rs232->closeport();
-    // Before the journal: the last acknowledgements are handed back to it first.
+    // The run's end and its last measurements stored, then offered to the broker before it
+    // hears the end; the journal closes last, so the acknowledgements are handed back to it.
+    if (m_journal)
+        m_journal->endRun(m_closingOnSignal);
     if (m_plant)
         m_plant->closing();
     if (m_journal)

@@ -35,8 +35,7 @@ void PlantAccess::closing()
     m_closed = true;
     m_stream.unsubscribe(this);
     m_runTimer.stop();
-    m_run.endWallMs = MeasurementStream::wallNow();
-    sendRun();
+    endRun();
     m_plant.close();
 }
 
@@ -44,8 +43,17 @@ void PlantAccess::startRun()
 {
     const RunStart &start = m_recorder.currentRun();
     m_statistics.clear();
-    m_run = PlantRun { 0, start.lot, start.operatorName, m_run.port, start.wallMs, std::nullopt,
-        RunSummary {} };
+    m_events = 0;
+    m_run = PlantRun { start.key, start.lot, start.operatorName, m_run.port, start.wallMs,
+        std::nullopt, QString(), m_limit, RunSummary {} };
+    sendRun();
+}
+
+void PlantAccess::endRun()
+{
+    const RunEnd &end = m_recorder.lastEnd();
+    m_run.endWallMs = end.wallMs;
+    m_run.endReason = end.reason;
     sendRun();
 }
 
@@ -64,8 +72,7 @@ void PlantAccess::measured(const MeasurementRecord &record)
 
 void PlantAccess::countsReset()
 {
-    m_run.endWallMs = MeasurementStream::wallNow();
-    sendRun();
+    endRun();
     startRun();
 }
 
@@ -86,8 +93,13 @@ void PlantAccess::happened(const RunEvent &event)
     }
     const bool limit = event.kind == EventKind::LimitEntered || event.kind == EventKind::LimitRead
         || event.kind == EventKind::LimitSent;
-    m_plant.happened(event.wallMs, eventKindText(event.kind),
-        limit ? QString::number(event.limit, 'f', 3) : event.text);
+    if (limit) {
+        m_limit = event.limit;
+        m_run.limit = event.limit;
+        m_runChanged = true;
+    }
+    m_plant.happened(PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindText(event.kind),
+        limit ? QString::number(event.limit, 'f', 3) : event.text });
 }
 
 void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)

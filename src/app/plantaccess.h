@@ -42,6 +42,8 @@ public:
 
 private:
     void startRun();
+    // The run ends as the journal's recorder ended it.
+    void endRun();
     void sendRun();
     void stateChanged(PlantLink::State state, const QString &reason);
 
@@ -50,12 +52,11 @@ private:
     Plant m_plant;
     RunStatistics m_statistics;
     PlantRun m_run;
+    std::optional<double> m_limit; // the limit in force, as the last change told it
+    qint64 m_events = 0; // events of the run so far
     QTimer m_runTimer;
     bool m_runChanged = false;
     bool m_closed = false;
 };
-
-// The word an event's kind has on the event topic.
-QString plantEventKind(EventKind kind);
 
 } // namespace uac

@@ -6,8 +6,10 @@
 #include "journal/journalwriter.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
 
 namespace uac {
 
@@ -52,7 +54,10 @@ QString Journal::path() const
 
 void Journal::startRun(const RunStart &start)
 {
-    put(start);
+    RunStart keyed = start;
+    if (keyed.key.isEmpty())
+        keyed.key = newRunKey();
+    put(std::move(keyed));
 }
 
 void Journal::record(const MeasurementRecord &record)
@@ -76,6 +81,22 @@ void Journal::put(JournalItem &&item)
         return;
     if (m_inbox->put(std::move(item)))
         QMetaObject::invokeMethod(m_writer.get(), &JournalWriter::drain, Qt::QueuedConnection);
+}
+
+bool Journal::flush(int timeoutMs)
+{
+    if (!m_writer)
+        return false;
+    const auto written = std::make_shared<QSemaphore>();
+    const auto ok = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        m_writer.get(),
+        [writer = m_writer.get(), written, ok] {
+            *ok = writer->writeNow();
+            written->release();
+        },
+        Qt::QueuedConnection);
+    return written->tryAcquire(1, timeoutMs) && *ok;
 }
 
 bool Journal::close(int timeoutMs)

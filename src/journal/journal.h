@@ -41,6 +41,9 @@ public:
     void event(const RunEvent &event);
     void endRun(const RunEnd &end);
 
+    // Writes what was handed over, waiting at most `timeoutMs`; false when it was not done in
+    // time or could not be written. The journal goes on.
+    bool flush(int timeoutMs = closeTimeoutMs);
     // Writes what was handed over and ends the thread, waiting at most `timeoutMs`. False when
     // something could not be written; errorString() then says what. Items handed over later
     // are ignored.

@@ -39,7 +39,15 @@ struct RunStart
     QString port; // the port open when it begins; empty for none
     QString version;
     qint64 wallMs = 0;
+    // Names the run for good, wherever it goes: unlike its row in the journal, which starts
+    // afresh with a new file, no other run of the bench ever has it. Empty: the journal mints
+    // one.
+    QString key;
 };
+
+// A new run's key: 32 hexadecimal digits, random, so it needs neither the clock nor a count
+// that a new journal or a reinstall would start again.
+QString newRunKey();
 
 // The run ends.
 struct RunEnd

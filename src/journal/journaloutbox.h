@@ -13,7 +13,7 @@ namespace uac {
 struct OutboxMeasurement
 {
     qint64 row = 0; // its row in the file, by which it is marked delivered
-    qint64 run = 0;
+    QByteArray runKey; // the key of its run
     qint64 sample = 0;
     QByteArray wallUtc;
     std::optional<double> current; // none when unreadable
@@ -67,9 +67,6 @@ public:
 signals:
     // Emitted on the journal's thread once `measurements` were committed.
     void stored(qint64 measurements);
-    // Emitted on the journal's thread once a run's row was committed: its id, and its start as
-    // the window's thread stamped it (ms since the epoch), by which that thread knows the run.
-    void runStored(qint64 id, qint64 startWallMs);
     // Emitted on the journal's thread when pruning finds the file beyond its size cap and
     // cannot prune further without measurements still waiting for the broker (held true), and
     // when that is over (held false).

@@ -1,6 +1,7 @@
 #include "journal/journalreader.h"
 
 #include "journal/journalfile.h"
+#include "journal/journalschema.h"
 #include "journal/journaltexts.h"
 
 #include <sqlite3.h>
@@ -17,8 +18,10 @@ bool JournalReader::open(const QString &path)
     m_db.setBusyTimeout(busyTimeoutMs);
     // A journal being made may hold nothing yet; anything else must be this program's.
     const JournalFileCheck check = checkJournalFile(m_db, false);
-    if (check.kind == JournalFileKind::New || check.kind == JournalFileKind::Ours)
+    if (check.kind == JournalFileKind::New || check.kind == JournalFileKind::Ours) {
+        m_hasKeys = m_db.integer("PRAGMA user_version").value_or(0) >= journalSchemaVersion;
         return true;
+    }
     m_error = check.kind == JournalFileKind::Foreign ? journaltexts::notAJournal.arg(check.reason)
                                                      : check.reason;
     m_db.close();
@@ -28,17 +31,20 @@ bool JournalReader::open(const QString &path)
 std::vector<JournalRun> JournalReader::runs()
 {
     std::vector<JournalRun> runs;
-    SqliteStatement read(m_db,
-        "SELECT id, lot, operator, host, port, version, start_utc, end_utc, end_reason, samples, "
-        "passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, cpu, "
-        "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id), "
-        "(SELECT wall_utc FROM events WHERE run = runs.id AND kind = ? ORDER BY id DESC LIMIT 1) "
-        "FROM runs ORDER BY id DESC");
+    const QByteArray sql
+        = QByteArrayLiteral(
+              "SELECT id, lot, operator, host, port, version, start_utc, end_utc, end_reason, "
+              "samples, passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, cpu, "
+              "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id), "
+              "(SELECT wall_utc FROM events WHERE run = runs.id AND kind = ? "
+              "ORDER BY id DESC LIMIT 1), ")
+        + (m_hasKeys ? "key" : "NULL") + " FROM runs ORDER BY id DESC";
+    SqliteStatement read(m_db, sql.constData());
     read.bind(1, journaltexts::kindPruned);
     while (read.next()) {
         JournalRun run { read.integer(0), read.text(1), read.text(2), read.text(3), read.text(4),
             read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt,
-            read.integer(18) != 0, read.text(19) };
+            read.integer(18) != 0, read.text(19), read.text(20) };
         if (read.optionalInteger(9)) {
             run.summary
                 = RunSummary { read.integer(9), read.integer(10), read.integer(11), read.real(12),

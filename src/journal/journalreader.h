@@ -25,6 +25,8 @@ struct JournalRun
     std::optional<RunSummary> summary; // once it ended, or once its measurements were pruned
     bool hasMeasurements = false; // the journal holds at least one of its measurements
     QString prunedUtc; // when retention pruned its measurements; empty when it did not
+    // Its key; empty in a journal of a layout older than keys, not yet opened for writing.
+    QString key;
 
     // Its summary counts measurements the journal no longer holds: retention pruned them.
     bool measurementsPruned() const { return !hasMeasurements && summary && summary->samples > 0; }
@@ -73,6 +75,7 @@ public:
 private:
     SqliteDb m_db;
     QString m_error; // why open() refused the path
+    bool m_hasKeys = false; // the file's runs have keys
 };
 
 } // namespace uac

@@ -19,7 +19,7 @@ void JournalRecorder::startRun()
     m_statistics.clear();
     m_running = true;
     m_start = RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(), m_port,
-        versiontext(), MeasurementStream::wallNow() };
+        versiontext(), MeasurementStream::wallNow(), newRunKey() };
     m_journal.startRun(m_start);
 }
 
@@ -28,7 +28,8 @@ void JournalRecorder::endRun(const QString &reason)
     if (!m_running)
         return;
     m_running = false;
-    m_journal.endRun(RunEnd { reason, MeasurementStream::wallNow(), summaryOf(m_statistics) });
+    m_end = RunEnd { reason, MeasurementStream::wallNow(), summaryOf(m_statistics) };
+    m_journal.endRun(m_end);
 }
 
 void JournalRecorder::measured(const MeasurementRecord &record)

@@ -27,6 +27,8 @@ public:
     void endRun(const QString &reason);
     // The run going on, or the last one, as it began.
     const RunStart &currentRun() const { return m_start; }
+    // How the last run that ended ended, as the journal keeps it.
+    const RunEnd &lastEnd() const { return m_end; }
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
@@ -39,6 +41,7 @@ private:
     RunName m_name;
     QString m_port; // the port open now, empty for none
     RunStart m_start;
+    RunEnd m_end;
     bool m_running = false;
 };
 

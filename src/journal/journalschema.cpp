@@ -62,6 +62,14 @@ ALTER TABLE measurements ADD COLUMN delivered INTEGER;
 CREATE INDEX measurements_waiting ON measurements (delivered) WHERE delivered = 0;
 )";
 
+// Version 3: a run's key, unique for the bench for good (see RunStart). Runs of older files
+// get one now, so that what of them still waits for the broker goes out under a key too.
+constexpr char toVersion3[] = R"(
+ALTER TABLE runs ADD COLUMN key TEXT;
+UPDATE runs SET key = lower(hex(randomblob(16)));
+CREATE UNIQUE INDEX runs_by_key ON runs (key);
+)";
+
 bool setVersion(SqliteDb &db, int version)
 {
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
@@ -83,7 +91,8 @@ bool createJournalSchema(SqliteDb &db)
     // Each step brings the file one version on, so a file of any older version takes the
     // same path as one made by that version.
     const bool upgraded = (*version >= 1 || (db.exec(schema) && setVersion(db, 1)))
-        && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)));
+        && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)))
+        && (*version >= 3 || (db.exec(toVersion3) && setVersion(db, 3)));
     static const QByteArray mark
         = "PRAGMA application_id = " + QByteArray::number(journalApplicationId);
     if (!upgraded || !db.exec(mark.constData())) {

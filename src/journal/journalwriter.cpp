@@ -45,8 +45,8 @@ struct JournalWriter::Statements
             "limit_ua, verdict, delivered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , event(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)")
         , runStart(db,
-              "INSERT INTO runs (lot, operator, host, port, version, start_utc) "
-              "VALUES (?, ?, ?, ?, ?, ?)")
+              "INSERT INTO runs (lot, operator, host, port, version, start_utc, key) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)")
         , runEnd(db,
               "UPDATE runs SET end_utc = ?, end_reason = ?, samples = ?, passes = ?, fails = ?, "
               "mean_ua = ?, sigma_ua = ?, min_ua = ?, max_ua = ?, limit_ua = ?, cpu = ? "
@@ -117,6 +117,12 @@ void JournalWriter::drain()
     if (due && (m_ok || m_sinceAttempt.hasExpired(retryIntervalMs)))
         write();
     pruneWhenDue();
+}
+
+bool JournalWriter::writeNow()
+{
+    takeInbox();
+    return m_pending.empty() || write();
 }
 
 void JournalWriter::finish()
@@ -243,7 +249,6 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
     RunState run = m_run;
     bool dropsTold = m_dropped == 0;
     qint64 measurements = 0;
-    std::vector<std::pair<qint64, qint64>> started; // runs begun: id, start
     for (qsizetype i = 0; i < count; ++i) {
         const PendingItem &item = m_pending[size_t(i)];
         const auto *measurement = std::get_if<PendingMeasurement>(&item);
@@ -265,22 +270,15 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
         }
         if (measurement)
             ++measurements;
-        else if (const auto *start
-            = std::get_if<RunStart>(std::get<std::unique_ptr<JournalItem>>(item).get()))
-            started.emplace_back(run.id, start->wallMs);
     }
     if (!m_db.exec("COMMIT")) {
         m_db.rollback();
         return false;
     }
     m_run = run;
-    if (m_outbox) {
-        for (const auto &[id, startWallMs] : started)
-            emit m_outbox->runStored(id, startWallMs);
-        if (measurements > 0) {
-            m_outbox->hold(m_stored, m_storing);
-            emit m_outbox->stored(measurements);
-        }
+    if (m_outbox && measurements > 0) {
+        m_outbox->hold(m_stored, m_storing);
+        emit m_outbox->stored(measurements);
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + count);
     m_pendingMeasurements -= measurements;
@@ -356,7 +354,7 @@ bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState 
     if (!m_storing)
         return true;
     // NaN is stored as NULL: the publisher sees the same here as in the file.
-    m_stored.push_back(OutboxMeasurement { m_db.lastInsertId(), run.id, measurement.sample,
+    m_stored.push_back(OutboxMeasurement { m_db.lastInsertId(), run.key, measurement.sample,
         QByteArray(wall.data(), qsizetype(wall.size())), measurement.current,
         QByteArray::fromStdString(measurement.reading),
         std::isnan(measurement.limit) ? std::nullopt : std::optional(measurement.limit),
@@ -395,10 +393,12 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(5, start->version);
         const UtcStamp wall = utcStamp(start->wallMs);
         insert.bind(6, wall);
+        insert.bind(7, start->key);
         if (!insert.run())
             return false;
         run.id = m_db.lastInsertId();
         run.start = *start;
+        run.key = start->key.toUtf8();
         run.hasPort = !start->port.isEmpty();
         return true;
     }

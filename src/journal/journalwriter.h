@@ -51,6 +51,8 @@ public:
     // Slots run on the journal's thread.
     void begin();
     void drain();
+    // Writes what was handed over now; false when it could not be written.
+    bool writeNow();
     void finish();
 
 signals:
@@ -79,6 +81,7 @@ private:
     {
         qint64 id = 0; // the run's row, 0 between runs
         RunStart start;
+        QByteArray key; // start.key, as every measurement of the run carries it
         bool hasPort = false;
     };
 

@@ -36,7 +36,6 @@ Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
     PlantLink *link = m_link.get();
     // Straight from the journal's thread to the plant's: the window's thread is not on the way.
     connect(outbox.get(), &JournalOutbox::stored, link, &PlantLink::measurementsStored);
-    connect(outbox.get(), &JournalOutbox::runStored, link, &PlantLink::runStored);
     connect(outbox.get(), &JournalOutbox::retentionHeld, this, &Plant::retentionHeld);
     connect(link, &PlantLink::stateChanged, this,
         [this](PlantLink::State state, const QString &reason) {
@@ -72,12 +71,11 @@ void Plant::runChanged(const PlantRun &run)
             Qt::QueuedConnection);
 }
 
-void Plant::happened(qint64 wallMs, const QString &kind, const QString &text)
+void Plant::happened(const PlantEvent &event)
 {
     if (m_link)
         QMetaObject::invokeMethod(
-            m_link.get(),
-            [link = m_link.get(), wallMs, kind, text] { link->happened(wallMs, kind, text); },
+            m_link.get(), [link = m_link.get(), event] { link->happened(event); },
             Qt::QueuedConnection);
 }
 

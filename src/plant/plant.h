@@ -29,7 +29,7 @@ public:
     ~Plant() override;
 
     void runChanged(const PlantRun &run);
-    void happened(qint64 wallMs, const QString &kind, const QString &text);
+    void happened(const PlantEvent &event);
     // Says offline to the broker and ends the thread, waiting at most `timeoutMs`.
     void close(int timeoutMs = closeTimeoutMs);
 

@@ -27,7 +27,6 @@ constexpr int housekeepingMs = 100;
 constexpr int progressEveryTicks = 1000 / housekeepingMs;
 constexpr qint64 runIntervalMs = 1000;
 constexpr size_t eventsKept = 1000;
-constexpr size_t runsRemembered = 16;
 constexpr size_t handBackAt = 1000;
 // Measurements stored faster than this (eight times the line rate) are a burst: the window,
 // the log and the journal need the processor then, and the journal keeps them till it is over.
@@ -431,7 +430,7 @@ void PlantLink::housekeeping()
 void PlantLink::pump()
 {
     // A burst is sent once over; housekeeping looks again.
-    if (!m_connected || m_burst.inBurst(m_clock.elapsed()))
+    if (!m_connected || (m_burst.inBurst(m_clock.elapsed()) && !m_closing))
         return;
     std::optional<Corked> corked;
     m_windowFull = true;
@@ -512,16 +511,6 @@ void PlantLink::measurementsStored(qint64 count)
     pump();
 }
 
-void PlantLink::runStored(qint64 id, qint64 startWallMs)
-{
-    m_runIds.emplace_back(startWallMs, id);
-    if (m_runIds.size() > runsRemembered)
-        m_runIds.erase(m_runIds.begin());
-    if (m_run && m_run->startWallMs == startWallMs && m_runDirty
-        && (!m_sinceRunSent.isValid() || m_sinceRunSent.hasExpired(runIntervalMs)))
-        publishRun();
-}
-
 void PlantLink::runChanged(const PlantRun &run)
 {
     m_run = run;
@@ -534,15 +523,6 @@ void PlantLink::publishRun()
 {
     if (!m_connected || !m_run)
         return;
-    // The run's id is the journal's: known once its row is written.
-    for (auto known = m_runIds.rbegin(); known != m_runIds.rend(); ++known) {
-        if (known->first == m_run->startWallMs) {
-            m_run->id = known->second;
-            break;
-        }
-    }
-    if (m_run->id == 0)
-        return;
     if (publish(m_topics.run, runPayload(*m_run), true, 0)) {
         m_runDirty = false;
         m_sinceRunSent.start();
@@ -550,12 +530,9 @@ void PlantLink::publishRun()
     }
 }
 
-void PlantLink::happened(qint64 wallMs, const QString &kind, const QString &text)
+void PlantLink::happened(const PlantEvent &event)
 {
-    std::optional<qint64> run;
-    if (m_run && m_run->id != 0)
-        run = m_run->id;
-    m_events.push_back(Event { eventPayload(run, wallMs, kind, text) });
+    m_events.push_back(Event { eventPayload(event) });
     if (m_events.size() > eventsKept)
         m_events.pop_front();
     if (m_connected) {
@@ -615,6 +592,15 @@ void PlantLink::finish(int timeoutMs)
         // Offline said in so many words, and acknowledged, before the connection goes: the
         // will is for a bench that could not say it.
         const QDeadlineTimer deadline(timeoutMs);
+        // What the journal stored last goes out before the run's end, burst or not, as far as
+        // the wait allows; the rest waits in the journal for the next start.
+        m_closing = true;
+        for (int rc = MOSQ_ERR_SUCCESS; rc == MOSQ_ERR_SUCCESS && !deadline.hasExpired();) {
+            pump();
+            if (!m_windowFull)
+                break;
+            rc = mosquitto_loop(m_mosq, int(std::min<qint64>(deadline.remainingTime(), 100)), 1);
+        }
         // The run's last figures and its end go out however soon after the last ones.
         if (m_runDirty)
             m_sinceRunSent.invalidate();

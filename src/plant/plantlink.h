@@ -47,10 +47,9 @@ public:
     // thread.
     void finish(int timeoutMs);
     void measurementsStored(qint64 count);
-    void runStored(qint64 id, qint64 startWallMs);
-    // The run going on changed; `run.id` is found from its start.
+    // The run going on changed.
     void runChanged(const PlantRun &run);
-    void happened(qint64 wallMs, const QString &kind, const QString &text);
+    void happened(const PlantEvent &event);
 
 signals:
     // Once per change.
@@ -133,6 +132,7 @@ private:
     qsizetype m_receiveMaximum = 0; // as the broker told on connecting
     bool m_windowFull = false; // the last read stopped at the window: more may wait
     bool m_roomMade = false; // acknowledgements made room while more wait: pump once read
+    bool m_closing = false; // finishing: what waits goes out, burst or not
     std::vector<qint64> m_acknowledged; // not yet handed back
     qint64 m_lastDeliveryMs = 0;
     QElapsedTimer m_clock;
@@ -142,7 +142,6 @@ private:
     int m_ticks = 0;
 
     std::optional<PlantRun> m_run;
-    std::vector<std::pair<qint64, qint64>> m_runIds; // start -> id, newest last
     bool m_runDirty = false;
     QElapsedTimer m_sinceRunSent;
     std::deque<Event> m_events; // not yet acknowledged, oldest first

@@ -13,7 +13,8 @@ namespace uac {
 
 namespace {
 
-const QByteArray topicRoot = QByteArrayLiteral("uacurrent/v1/");
+// v2: a run is named by its key, a text, where v1 had the journal's row number.
+const QByteArray topicRoot = QByteArrayLiteral("uacurrent/v2/");
 
 void appendNumber(QByteArray &json, double value)
 {
@@ -77,7 +78,8 @@ QByteArray measurementPayload(const OutboxMeasurement &measurement)
     // times as much.
     QByteArray json;
     json.reserve(160);
-    json.append("{\"run\":").append(QByteArray::number(measurement.run));
+    json.append("{\"run\":");
+    appendString(json, measurement.runKey);
     json.append(",\"sample\":").append(QByteArray::number(measurement.sample));
     json.append(",\"time\":");
     appendString(json, measurement.wallUtc);
@@ -95,7 +97,7 @@ QByteArray runPayload(const PlantRun &run)
 {
     const RunSummary &summary = run.summary;
     QJsonObject json;
-    json.insert(QStringLiteral("run"), run.id);
+    json.insert(QStringLiteral("run"), run.key);
     json.insert(QStringLiteral("lot"), run.lot);
     json.insert(QStringLiteral("operator"), run.operatorName);
     json.insert(QStringLiteral("port"), run.port);
@@ -108,21 +110,24 @@ QByteArray runPayload(const PlantRun &run)
     json.insert(QStringLiteral("mean"), number(summary.mean));
     json.insert(QStringLiteral("sigma"), number(summary.sigma));
     json.insert(QStringLiteral("cpu"), number(summary.cpu));
-    json.insert(QStringLiteral("limit"), number(summary.limit));
+    // The limit of the latest measurement; before the first, the limit in force.
+    json.insert(QStringLiteral("limit"), number(summary.limit ? summary.limit : run.limit));
     json.insert(QStringLiteral("start"), utc(run.startWallMs));
     json.insert(
         QStringLiteral("end"), run.endWallMs ? QJsonValue(utc(*run.endWallMs)) : QJsonValue());
+    json.insert(QStringLiteral("end_reason"),
+        run.endReason.isEmpty() ? QJsonValue() : QJsonValue(run.endReason));
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
-QByteArray eventPayload(
-    std::optional<qint64> run, qint64 wallMs, const QString &kind, const QString &text)
+QByteArray eventPayload(const PlantEvent &event)
 {
     QJsonObject json;
-    json.insert(QStringLiteral("run"), run ? QJsonValue(*run) : QJsonValue());
-    json.insert(QStringLiteral("time"), utc(wallMs));
-    json.insert(QStringLiteral("kind"), kind);
-    json.insert(QStringLiteral("text"), text);
+    json.insert(QStringLiteral("run"), event.run);
+    json.insert(QStringLiteral("seq"), event.sequence);
+    json.insert(QStringLiteral("time"), utc(event.wallMs));
+    json.insert(QStringLiteral("kind"), event.kind);
+    json.insert(QStringLiteral("text"), event.text);
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 

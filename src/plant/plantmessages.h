@@ -10,7 +10,7 @@ namespace uac {
 
 struct OutboxMeasurement;
 
-// The bench's topics: uacurrent/v1/<site>/<bench>/measurement, run, event and state.
+// The bench's topics: uacurrent/v2/<site>/<bench>/measurement, run, event and state.
 struct PlantTopics
 {
     PlantTopics(const QString &site, const QString &bench);
@@ -24,22 +24,32 @@ struct PlantTopics
 // The run going on, as the bench's run topic tells it.
 struct PlantRun
 {
-    qint64 id = 0; // the run's row in the journal
+    QString key; // the run's key, as its measurements and events carry it
     QString lot;
     QString operatorName;
     QString port; // the port open now, empty for none
     qint64 startWallMs = 0;
     std::optional<qint64> endWallMs;
+    QString endReason; // why it ended, as the journal keeps it; empty while it goes on
+    std::optional<double> limit; // the limit in force now
     RunSummary summary;
+};
+
+// An event of a run, as the bench's event topic tells it.
+struct PlantEvent
+{
+    QString run; // the key of the run it belongs to
+    qint64 sequence = 0; // its place among the run's events, from 1: with `run`, unique
+    qint64 wallMs = 0;
+    QString kind;
+    QString text;
 };
 
 // The payloads, JSON in UTF-8, one object each; what they hold is written down in
 // docs/plant-messages.md.
 QByteArray measurementPayload(const OutboxMeasurement &measurement);
 QByteArray runPayload(const PlantRun &run);
-// `run`: the run it belongs to, none when not known.
-QByteArray eventPayload(
-    std::optional<qint64> run, qint64 wallMs, const QString &kind, const QString &text);
+QByteArray eventPayload(const PlantEvent &event);
 QByteArray statePayload(bool online);
 
 } // namespace uac

@@ -483,7 +483,7 @@ private slots:
             Journal writer(JournalOptions { journal.path() });
             writer.startRun(RunStart { QString::fromUcs4(U"L-\U0001F527-7"), QStringLiteral("Kim"),
                 QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"),
-                test::knownStartMs });
+                test::knownStartMs, {} });
             QVERIFY(writer.close());
         }
         QTemporaryDir work;

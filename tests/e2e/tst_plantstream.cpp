@@ -41,9 +41,9 @@ using uac::test::waitingIn;
 
 namespace {
 
-using Keys = std::vector<std::pair<qint64, qint64>>;
+using Keys = std::vector<uac::test::MeasurementKey>;
 
-const QString topics = QStringLiteral("uacurrent/v1/hall/b1/#");
+const QString topics = QStringLiteral("uacurrent/v2/hall/b1/#");
 
 // The nice value of this process's thread named `name` (as ps -L shows it), -100 for none.
 int niceOf(const QString &name)
@@ -387,7 +387,8 @@ private slots:
         QVERIFY(third.waitForFinished(10000));
 
         const Keys kept = journalKeys(journal);
-        QCOMPARE(kept.back().first, 2);
+        // Two runs, one for each program that measured, each under a key of its own.
+        QVERIFY(kept.front().first != kept.back().first);
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements(), kept, 20000);
     }
 

@@ -33,7 +33,7 @@ MeasurementRecord measurement(qint64 sample, double current, qint64 wallMs, bool
 RunStart runAt(qint64 wallMs)
 {
     return RunStart { QString(), QString(), QStringLiteral("bench"), QStringLiteral("COM1"),
-        QStringLiteral("1.00.01"), wallMs };
+        QStringLiteral("1.00.01"), wallMs, {} };
 }
 
 // The currents 1, 2, ... count as measured, one a millisecond from `wallMs`.

@@ -6,6 +6,7 @@
 #include "journal/journaloutbox.h"
 #include "journal/journaloutboxreader.h"
 #include "journal/journalreader.h"
+#include "journal/journalschema.h"
 #include "journal/sqlitedb.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ MeasurementRecord measurement(qint64 sample, qint64 wallMs)
 RunStart runAt(qint64 wallMs)
 {
     return RunStart { QStringLiteral("L1"), QStringLiteral("ann"), QStringLiteral("bench"),
-        QStringLiteral("COM1"), QStringLiteral("1.00.01"), wallMs };
+        QStringLiteral("COM1"), QStringLiteral("1.00.01"), wallMs, {} };
 }
 
 void measure(Journal &journal, int count, qint64 wallMs)
@@ -158,7 +159,10 @@ private slots:
                 QTRY_COMPARE(toldStored(), 50);
                 std::vector<OutboxMeasurement> rows;
                 waitingSamples(path(), &rows);
-                QCOMPARE(rows.front().run, 1);
+                JournalReader reader;
+                QVERIFY(reader.open(path()));
+                QCOMPARE(rows.front().runKey, reader.runs().at(0).key.toUtf8());
+                QCOMPARE(rows.front().runKey.size(), 32);
                 QCOMPARE(rows.front().wallUtc.size(), 24);
                 QCOMPARE(rows.front().current, 1.0);
                 QCOMPARE(rows.front().reading, QByteArray("0001"));
@@ -231,7 +235,7 @@ private slots:
             samples << row.sample;
             const OutboxMeasurement &same = inFile[size_t(row.sample - 1)];
             QCOMPARE(row.row, same.row);
-            QCOMPARE(row.run, same.run);
+            QCOMPARE(row.runKey, same.runKey);
             QCOMPARE(row.wallUtc, same.wallUtc);
             QCOMPARE(row.current, same.current);
             QCOMPARE(row.reading, same.reading);
@@ -346,7 +350,7 @@ private slots:
         }
         SqliteDb db;
         QVERIFY(db.open(path(), SQLITE_OPEN_READONLY));
-        QCOMPARE(db.integer("PRAGMA user_version"), qint64(2));
+        QCOMPARE(db.integer("PRAGMA user_version"), qint64(journalSchemaVersion));
         QCOMPARE(db.text("PRAGMA integrity_check"), QStringLiteral("ok"));
         db.close();
         JournalReader reader;
@@ -357,6 +361,9 @@ private slots:
         QCOMPARE(old.size(), size_t(40));
         QCOMPARE(old.back().current, 40.0);
         QCOMPARE(old.back().reading, QStringLiteral("ABCD"));
+        // The old run was given a key of its own, by which what it has goes out.
+        QCOMPARE(runs[1].key.size(), 32);
+        QVERIFY(runs[1].key != runs[0].key);
         QCOMPARE(measurementsOf(reader, runs[0].id).size(), size_t(5));
     }
 };

@@ -9,6 +9,12 @@
 
 using namespace uac;
 
+namespace {
+
+const QString key = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+
+} // namespace
+
 class TestPlantMessages : public QObject
 {
     Q_OBJECT
@@ -17,10 +23,10 @@ private slots:
     void topicsAreVersionedPerSiteAndBench()
     {
         const PlantTopics topics(QStringLiteral("hall 2"), QStringLiteral("bänk-7"));
-        QCOMPARE(topics.measurement, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/measurement"));
-        QCOMPARE(topics.run, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/run"));
-        QCOMPARE(topics.event, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/event"));
-        QCOMPARE(topics.state, QByteArray("uacurrent/v1/hall 2/b\xc3\xa4nk-7/state"));
+        QCOMPARE(topics.measurement, QByteArray("uacurrent/v2/hall 2/b\xc3\xa4nk-7/measurement"));
+        QCOMPARE(topics.run, QByteArray("uacurrent/v2/hall 2/b\xc3\xa4nk-7/run"));
+        QCOMPARE(topics.event, QByteArray("uacurrent/v2/hall 2/b\xc3\xa4nk-7/event"));
+        QCOMPARE(topics.state, QByteArray("uacurrent/v2/hall 2/b\xc3\xa4nk-7/state"));
     }
 
     void measurementReadsBackWhole_data()
@@ -48,15 +54,15 @@ private slots:
         QFETCH(QByteArray, reading);
         QFETCH(bool, pass);
         QFETCH(QJsonValue, currentRead);
-        const OutboxMeasurement measurement { 77, 12, 345, "2026-12-17T08:30:44.123Z", current,
-            reading, 40.0, pass };
+        const OutboxMeasurement measurement { 77, key.toUtf8(), 345, "2026-12-17T08:30:44.123Z",
+            current, reading, 40.0, pass };
         QJsonParseError error;
         const QJsonDocument json = QJsonDocument::fromJson(measurementPayload(measurement), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonObject object = json.object();
         QCOMPARE(object.keys(),
             QStringList({ "current", "limit", "reading", "run", "sample", "time", "verdict" }));
-        QCOMPARE(object.value(QStringLiteral("run")).toInteger(), 12);
+        QCOMPARE(object.value(QStringLiteral("run")).toString(), key);
         QCOMPARE(object.value(QStringLiteral("sample")).toInteger(), 345);
         QCOMPARE(object.value(QStringLiteral("time")).toString(),
             QStringLiteral("2026-12-17T08:30:44.123Z"));
@@ -74,11 +80,18 @@ private slots:
         QTest::addColumn<std::optional<qint64>>("end");
         QTest::addColumn<QJsonValue>("yield");
         QTest::addColumn<QJsonValue>("endRead");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QJsonValue>("limit");
+        // clang-format off
         QTest::newRow("going on") << qint64(8) << qint64(6) << std::optional<qint64>()
-                                  << QJsonValue(75.0) << QJsonValue();
+                                  << QJsonValue(75.0) << QJsonValue() << QString()
+                                  << QJsonValue(30.0);
+        // Before its first measurement a run has the limit in force.
         QTest::newRow("ended, nothing measured")
             << qint64(0) << qint64(0) << std::optional<qint64>(86400000) << QJsonValue()
-            << QJsonValue(QStringLiteral("1970-01-02T00:00:00.000Z"));
+            << QJsonValue(QStringLiteral("1970-01-02T00:00:00.000Z")) << QStringLiteral("reset")
+            << QJsonValue(40.0);
+        // clang-format on
     }
     void runTellsCountsYieldAndTimes()
     {
@@ -87,15 +100,18 @@ private slots:
         QFETCH(std::optional<qint64>, end);
         QFETCH(QJsonValue, yield);
         QFETCH(QJsonValue, endRead);
-        PlantRun run { 4, QStringLiteral("L-17"), QStringLiteral("Zoë"), QStringLiteral("COM3"),
-            1000, end, RunSummary {} };
+        QFETCH(QString, reason);
+        PlantRun run { key, QStringLiteral("L-17"), QStringLiteral("Zoë"), QStringLiteral("COM3"),
+            1000, end, reason, 40.0, RunSummary {} };
+        if (samples > 0)
+            run.summary.limit = 30.0;
         run.summary.samples = samples;
         run.summary.passes = passes;
         run.summary.fails = samples - passes;
         run.summary.mean = 12.5;
         run.summary.cpu = std::nan("");
         const QJsonObject json = QJsonDocument::fromJson(runPayload(run)).object();
-        QCOMPARE(json.value(QStringLiteral("run")).toInteger(), 4);
+        QCOMPARE(json.value(QStringLiteral("run")).toString(), key);
         QCOMPARE(json.value(QStringLiteral("lot")).toString(), QStringLiteral("L-17"));
         QCOMPARE(json.value(QStringLiteral("operator")).toString(), QStringLiteral("Zoë"));
         QCOMPARE(json.value(QStringLiteral("port")).toString(), QStringLiteral("COM3"));
@@ -108,6 +124,26 @@ private slots:
         QCOMPARE(json.value(QStringLiteral("start")).toString(),
             QStringLiteral("1970-01-01T00:00:01.000Z"));
         QCOMPARE(json.value(QStringLiteral("end")), endRead);
+        QCOMPARE(json.value(QStringLiteral("end_reason")),
+            reason.isEmpty() ? QJsonValue() : QJsonValue(reason));
+        QTEST(json.value(QStringLiteral("limit")), "limit");
+    }
+
+    // An event names its run and its place in it, by which a consumer drops one that came
+    // twice.
+    void eventNamesItsRunAndPlace()
+    {
+        const QJsonObject json = QJsonDocument::fromJson(
+            eventPayload(PlantEvent {
+                key, 7, 1000, QStringLiteral("limit entered"), QStringLiteral("30.000") }))
+                                     .object();
+        QCOMPARE(json.keys(), QStringList({ "kind", "run", "seq", "text", "time" }));
+        QCOMPARE(json.value(QStringLiteral("run")).toString(), key);
+        QCOMPARE(json.value(QStringLiteral("seq")).toInteger(), 7);
+        QCOMPARE(json.value(QStringLiteral("time")).toString(),
+            QStringLiteral("1970-01-01T00:00:01.000Z"));
+        QCOMPARE(json.value(QStringLiteral("kind")).toString(), QStringLiteral("limit entered"));
+        QCOMPARE(json.value(QStringLiteral("text")).toString(), QStringLiteral("30.000"));
     }
 
     void stateIsOnlineOrOffline()

@@ -24,12 +24,12 @@ inline std::vector<JournalMeasurement> measurementsOf(JournalReader &reader, qin
     return rows;
 }
 
-// Every measurement of the journal at `path` as its key (run id, sample), run by run, oldest
-// first: what a subscriber to the plant's broker must end up holding. Empty when it cannot be
-// read.
-inline std::vector<std::pair<qint64, qint64>> journalKeys(const QString &path)
+// Every measurement of the journal at `path` as its key (its run's key, sample), run by run,
+// oldest first: what a subscriber to the plant's broker must end up holding. Empty when it
+// cannot be read.
+inline std::vector<std::pair<QByteArray, qint64>> journalKeys(const QString &path)
 {
-    std::vector<std::pair<qint64, qint64>> keys;
+    std::vector<std::pair<QByteArray, qint64>> keys;
     JournalReader reader;
     if (!reader.open(path))
         return keys;
@@ -37,7 +37,7 @@ inline std::vector<std::pair<qint64, qint64>> journalKeys(const QString &path)
     std::reverse(runs.begin(), runs.end());
     for (const JournalRun &run : runs) {
         for (const JournalMeasurement &row : measurementsOf(reader, run.id))
-            keys.emplace_back(run.id, row.sample);
+            keys.emplace_back(run.key.toUtf8(), row.sample);
     }
     return keys;
 }

@@ -64,7 +64,7 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
     };
 
     journal.startRun(RunStart { QStringLiteral("L-2025-117"), QStringLiteral("Grace Hopper"),
-        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall });
+        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall, {} });
     event(EventKind::PortOpened, QStringLiteral("COM3"));
     RunStatistics first;
     for (size_t i = 0; i < knownMeasurements.size(); ++i) {
@@ -75,12 +75,12 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
     journal.endRun(RunEnd { QStringLiteral("reset"), wall += 1000, summaryOf(first) });
 
     journal.startRun(RunStart { QStringLiteral("L-2025-118"), QStringLiteral("Alan Turing"),
-        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"),
-        wall += 1000 });
+        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall += 1000,
+        {} });
     journal.endRun(RunEnd { QStringLiteral("closing"), wall += 1000, summaryOf(RunStatistics()) });
 
     journal.startRun(RunStart { QStringLiteral("L-2025-119"), QStringLiteral("Alan Turing"),
-        QStringLiteral("bench-7"), QString(), QStringLiteral("1.00.01"), wall += 1000 });
+        QStringLiteral("bench-7"), QString(), QStringLiteral("1.00.01"), wall += 1000, {} });
     RunStatistics third;
     for (qint64 sample = 1; sample <= 3; ++sample)
         measure(sample, KnownMeasurement { 20.0, 40.0, true }, third);

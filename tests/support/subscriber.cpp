@@ -124,16 +124,16 @@ qsizetype Subscriber::count(const QByteArray &suffix) const
     return payloads(suffix).size();
 }
 
-std::vector<std::pair<qint64, qint64>> Subscriber::measurements(qint64 *duplicates) const
+std::vector<MeasurementKey> Subscriber::measurements(qint64 *duplicates) const
 {
     return measurementsOf(QByteArray(), duplicates);
 }
 
-std::vector<std::pair<qint64, qint64>> Subscriber::measurementsOf(
+std::vector<MeasurementKey> Subscriber::measurementsOf(
     const QByteArray &bench, qint64 *duplicates) const
 {
-    std::vector<std::pair<qint64, qint64>> kept;
-    std::set<std::pair<qint64, qint64>> seen;
+    std::vector<MeasurementKey> kept;
+    std::set<MeasurementKey> seen;
     qint64 again = 0;
     QList<QByteArray> found;
     {
@@ -146,7 +146,7 @@ std::vector<std::pair<qint64, qint64>> Subscriber::measurementsOf(
     }
     for (const QByteArray &payload : std::as_const(found)) {
         const QJsonObject json = QJsonDocument::fromJson(payload).object();
-        const std::pair key { json.value(QStringLiteral("run")).toInteger(-1),
+        const MeasurementKey key { json.value(QStringLiteral("run")).toString().toUtf8(),
             json.value(QStringLiteral("sample")).toInteger(-1) };
         if (seen.insert(key).second)
             kept.push_back(key);

@@ -13,6 +13,9 @@ struct mosquitto_message;
 
 namespace uac::test {
 
+// A measurement as a consumer tells it from every other: its run's key and its sample.
+using MeasurementKey = std::pair<QByteArray, qint64>;
+
 // A consumer of the plant's broker, as a dashboard or historian would be: a real MQTT client
 // (libmosquitto on a thread of its own) subscribed with QoS 1 in a session the broker keeps,
 // reconnecting by itself. It keeps every message in the order it came.
@@ -43,9 +46,9 @@ public:
     qsizetype count(const QByteArray &suffix) const;
     // The measurements as a consumer keeps them: each (run, sample) once, in the order they
     // first came; `duplicates` gets how many came again.
-    std::vector<std::pair<qint64, qint64>> measurements(qint64 *duplicates = nullptr) const;
+    std::vector<MeasurementKey> measurements(qint64 *duplicates = nullptr) const;
     // The same for the measurements of one bench, whose topics hold "/<bench>/".
-    std::vector<std::pair<qint64, qint64>> measurementsOf(
+    std::vector<MeasurementKey> measurementsOf(
         const QByteArray &bench, qint64 *duplicates = nullptr) const;
     QString errorString() const { return m_error; }
 
