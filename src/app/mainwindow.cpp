@@ -69,8 +69,6 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
             m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2] });
     // "New run…" in the monitor resets the counts as a double-click on Samples does.
     connect(m_monitor.get(), &MonitorAccess::countsResetAsked, this, [this] { resetCounts(0); });
-    // The limit the window starts with, so the first change has a value to change from.
-    m_stream.publishLimit(EventKind::LimitEntered, numericValue(tlimit()));
 }
 
 MainWindow::~MainWindow() = default;

@@ -9,6 +9,7 @@
 #include "responses/datalog.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
+#include "util/numbers.h"
 #include "util/version.h"
 #include "util/yield.h"
 
@@ -25,6 +26,9 @@ namespace uac {
 
 void MainWindow::load()
 {
+    // The limit the window starts with, so the first change has a value to change from and
+    // the first run, its journal and its broker know the limit in force from its start.
+    m_stream.publishLimit(EventKind::LimitEntered, numericValue(tlimit()));
     initchars();
     yieldOnce();
     m_formwidth = frameGeometry().width() * twipsPerPixel;

@@ -93,10 +93,11 @@ void PlantAccess::happened(const RunEvent &event)
     }
     const bool limit = event.kind == EventKind::LimitEntered || event.kind == EventKind::LimitRead
         || event.kind == EventKind::LimitSent;
+    // Handed on at once: the run's next message, whenever it goes, has the limit in force.
     if (limit) {
         m_limit = event.limit;
         m_run.limit = event.limit;
-        m_runChanged = true;
+        sendRun();
     }
     m_plant.happened(PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindText(event.kind),
         limit ? QString::number(event.limit, 'f', 3) : event.text });

@@ -233,6 +233,47 @@ private slots:
         QVERIFY2(kinds.contains(QStringLiteral("port opened")), qPrintable(kinds.join(u',')));
     }
 
+    // Two runs as the broker tells them, with the journal found damaged and replaced between
+    // them: each run has a name of its own for good, so none of the second run's measurements
+    // passes for one of the first's; every event names its run; the run's last measurements go
+    // out at closing, before its end, which is the journal's.
+    void runsAsTheBrokerTellsThem()
+    {
+        Broker broker;
+        Subscriber subscriber;
+        QVERIFY(startBoth(broker, subscriber));
+        for (const int count : { 500, 300 }) {
+            startBench(plantAt(broker.port()));
+            QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+            QCOMPARE(m_sim->command(QStringLiteral("burst %1").arg(count)), QStringLiteral("ok"));
+            QTRY_COMPARE_WITH_TIMEOUT(samples(), QString::number(count), 30000);
+            m_window->close();
+            QCOMPARE(waitingIn(journalPath()), 0);
+            if (count == 500)
+                QVERIFY(damageInPlace(journalPath()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.measurements().size(), size_t(800), 20000);
+        QVERIFY(subscriber.lastIndexOf("/run") > subscriber.lastIndexOf("/measurement"));
+
+        const QJsonObject run = lastJson(subscriber, "/run");
+        JournalReader reader;
+        QVERIFY(reader.open(journalPath()));
+        const JournalRun stored = reader.runs().at(0);
+        QCOMPARE(run.value(QStringLiteral("run")).toString(), stored.key);
+        QCOMPARE(run.value(QStringLiteral("end")).toString(), stored.endUtc);
+        QCOMPARE(run.value(QStringLiteral("end_reason")).toString(), QStringLiteral("closing"));
+        QCOMPARE(run.value(QStringLiteral("samples")).toInteger(), 300);
+        const QJsonObject first
+            = QJsonDocument::fromJson(subscriber.payloads("/run").first()).object();
+        QCOMPARE(first.value(QStringLiteral("limit")).toDouble(), 40.0);
+        QVERIFY(first.value(QStringLiteral("run")).toString() != stored.key);
+        for (const QByteArray &event : subscriber.payloads("/event")) {
+            const QJsonObject told = QJsonDocument::fromJson(event).object();
+            QVERIFY2(told.value(QStringLiteral("run")).toString().size() == 32, event.constData());
+            QVERIFY2(told.value(QStringLiteral("seq")).toInteger() > 0, event.constData());
+        }
+    }
+
     // kill -9 of the broker mid-stream and a restart: the stream goes on, and what the broker
     // lost goes again: the measurements from the journal, an event from memory.
     void brokerKilledAndRestartedMidStream()

@@ -102,6 +102,16 @@ QList<QByteArray> Subscriber::payloads(const QByteArray &suffix) const
     return found;
 }
 
+qsizetype Subscriber::lastIndexOf(const QByteArray &suffix) const
+{
+    const QMutexLocker locker(&m_mutex);
+    for (qsizetype i = qsizetype(m_messages.size()) - 1; i >= 0; --i) {
+        if (m_messages[size_t(i)].first.endsWith(suffix))
+            return i;
+    }
+    return -1;
+}
+
 std::vector<qint64> Subscriber::delaysMs() const
 {
     const QMutexLocker locker(&m_mutex);

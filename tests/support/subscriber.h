@@ -40,6 +40,9 @@ public:
 
     // Messages whose topic ends in `suffix`, oldest first.
     QList<QByteArray> payloads(const QByteArray &suffix) const;
+    // Where among all messages, counted from 0 in the order they came, the last one whose
+    // topic ends in `suffix` stands; -1 for none.
+    qsizetype lastIndexOf(const QByteArray &suffix) const;
     // For each measurement that came, in order: when it came (ms since the epoch) less the
     // time it carries, the bench's.
     std::vector<qint64> delaysMs() const;
