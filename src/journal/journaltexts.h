@@ -44,6 +44,12 @@ inline const QString notWritten = QStringLiteral("Journal not written: %1 (%2)")
 // Added while measurements are let go: %1 how many are held.
 inline const QString droppingOldest
     = QStringLiteral("; it holds the newest %1 measurements and lets the oldest go");
+// Added when a file the broker was served from is given up: %1 how many of its measurements
+// had not reached the broker.
+inline const QString waitingNotSent
+    = QStringLiteral("; %1 measurements in it had not reached the broker and are not sent");
+inline const QString waitingUnknown = QStringLiteral(
+    "; the measurements in it that had not reached the broker cannot be counted and are not sent");
 // %1 the file.
 inline const QString goneWhileOpen = QStringLiteral(
     "The journal %1 was deleted or replaced while in use; a new journal was started");

@@ -190,12 +190,14 @@ bool JournalWriter::write()
     // A file deleted or replaced under the journal would take every batch written into it
     // along, unseen: a new one is started instead.
     if (m_db.isOpen() && !stillOpenAtPath()) {
+        // The connection still reads the file that went: what of it waited is counted there.
+        const QString notSent = waitingNotSent(m_db);
         closeFile();
         m_opened.reset();
         m_delivered.clear();
         if (m_outbox)
             m_outbox->replaced();
-        tell(true, journaltexts::goneWhileOpen.arg(path()));
+        tell(true, journaltexts::goneWhileOpen.arg(path()) + notSent);
     }
     if (!m_db.isOpen() && !open())
         return false;

@@ -110,6 +110,9 @@ private:
     // False once the file opened is no longer at the journal's path: deleted, or replaced.
     bool stillOpenAtPath() const;
     static std::optional<FileIdentity> fileIdentity(const QString &path);
+    // What is said of the measurements in `file`, given up, that had not reached the broker:
+    // nothing when none did or no broker is served.
+    QString waitingNotSent(SqliteDb &file) const;
     void closeFile();
     // Closes without writing anything more into the file, so it is kept as it was met.
     void closeFileAsFound();

@@ -42,9 +42,18 @@ bool JournalWriter::replaceFile(const QString &why, JournalFileKind kind)
     m_delivered.clear();
     if (m_outbox)
         m_outbox->replaced();
+    QString notSent;
+    if (!foreign) {
+        SqliteDb keptFile;
+        if (keptFile.open(*kept, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
+            notSent = waitingNotSent(keptFile);
+        else if (m_outbox)
+            notSent = journaltexts::waitingUnknown;
+    }
     tell(true,
         (foreign ? journaltexts::foreignMovedAside : journaltexts::movedAside)
-            .arg(path(), why, *kept));
+                .arg(path(), why, *kept)
+            + notSent);
     if (openFile())
         return true;
     closeFile();
@@ -92,6 +101,17 @@ bool JournalWriter::openFile()
     m_checkOnOpen = false;
     m_opened = fileIdentity(path());
     return true;
+}
+
+QString JournalWriter::waitingNotSent(SqliteDb &file) const
+{
+    if (!m_outbox)
+        return QString();
+    const std::optional<qint64> waiting
+        = file.integer("SELECT count(*) FROM measurements WHERE delivered = 0");
+    if (!waiting)
+        return journaltexts::waitingUnknown;
+    return *waiting > 0 ? journaltexts::waitingNotSent.arg(*waiting) : QString();
 }
 
 std::optional<JournalWriter::FileIdentity> JournalWriter::fileIdentity(const QString &path)

@@ -281,6 +281,39 @@ private slots:
         QCOMPARE(waitingSamples(path()), range(11, 20));
     }
 
+    // A file given up while measurements in it wait for the broker says how many are not
+    // sent, or that they cannot be counted.
+    void measurementsLeftInAFileGivenUp_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");
+        // clang-format off
+        QTest::newRow("deleted while in use")
+            << "deleted" << "; 10 measurements in it had not reached the broker and are not sent";
+        QTest::newRow("damaged beyond reading")
+            << "damaged" << "; the measurements in it that had not reached the broker cannot be "
+                            "counted and are not sent";
+        // clang-format on
+    }
+    void measurementsLeftInAFileGivenUp()
+    {
+        QFETCH(QString, fault);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        Journal journal(options());
+        journal.startRun(runAt(now));
+        measure(journal, 10, now);
+        QTRY_COMPARE(waitingSamples(path()).size(), 10);
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        QVERIFY(fault == u"deleted" ? QFile::remove(path()) : damageInPlace(path()));
+        journal.record(measurement(11, now + 11));
+        QTRY_COMPARE(states.size(), 1);
+        QFETCH(QString, told);
+        QVERIFY2(states.first().at(1).toString().endsWith(told),
+            qPrintable(states.first().at(1).toString()));
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        QCOMPARE(waitingSamples(path()), QList<qint64> { 11 });
+    }
+
     // Old runs, and a file beyond its size cap: pruning stops at the first run that still holds
     // measurements waiting for the broker, and says so while the file stays beyond the cap.
     void pruningLeavesWhatWaits_data()
