@@ -19,7 +19,7 @@ bool JournalReader::open(const QString &path)
     // A journal being made may hold nothing yet; anything else must be this program's.
     const JournalFileCheck check = checkJournalFile(m_db, false);
     if (check.kind == JournalFileKind::New || check.kind == JournalFileKind::Ours) {
-        m_hasKeys = m_db.integer("PRAGMA user_version").value_or(0) >= journalSchemaVersion;
+        m_layout = m_db.integer("PRAGMA user_version").value_or(0);
         return true;
     }
     m_error = check.kind == JournalFileKind::Foreign ? journaltexts::notAJournal.arg(check.reason)
@@ -38,13 +38,19 @@ std::vector<JournalRun> JournalReader::runs()
               "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id), "
               "(SELECT wall_utc FROM events WHERE run = runs.id AND kind = ? "
               "ORDER BY id DESC LIMIT 1), ")
-        + (m_hasKeys ? "key" : "NULL") + " FROM runs ORDER BY id DESC";
+        // Columns the file's layout may not have yet: it is upgraded only by the program
+        // that writes it.
+        + (m_layout >= 3 ? "key, " : "NULL, ")
+        + (m_layout >= 2
+                ? "(SELECT count(*) FROM measurements WHERE run = runs.id AND delivered = 0)"
+                : "0")
+        + " FROM runs ORDER BY id DESC";
     SqliteStatement read(m_db, sql.constData());
     read.bind(1, journaltexts::kindPruned);
     while (read.next()) {
         JournalRun run { read.integer(0), read.text(1), read.text(2), read.text(3), read.text(4),
             read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt,
-            read.integer(18) != 0, read.text(19), read.text(20) };
+            read.integer(18) != 0, read.text(19), read.text(20), read.integer(21) };
         if (read.optionalInteger(9)) {
             run.summary
                 = RunSummary { read.integer(9), read.integer(10), read.integer(11), read.real(12),

@@ -27,6 +27,7 @@ struct JournalRun
     QString prunedUtc; // when retention pruned its measurements; empty when it did not
     // Its key; empty in a journal of a layout older than keys, not yet opened for writing.
     QString key;
+    qint64 waiting = 0; // its measurements still waiting for the plant's broker
 
     // Its summary counts measurements the journal no longer holds: retention pruned them.
     bool measurementsPruned() const { return !hasMeasurements && summary && summary->samples > 0; }
@@ -75,7 +76,7 @@ public:
 private:
     SqliteDb m_db;
     QString m_error; // why open() refused the path
-    bool m_hasKeys = false; // the file's runs have keys
+    qint64 m_layout = 0; // the file's user_version
 };
 
 } // namespace uac

@@ -91,7 +91,10 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
     SqliteStatement mark(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)");
     const UtcStamp now = utcStamp(nowMs);
     int pruned = 0;
-    for (const Candidate &run : candidates) {
+    for (Candidate &run : candidates) {
+        // Without a broker configured nothing will take what waits for one: it is pruned as
+        // any other measurement, and the table of runs tells what was never sent.
+        run.waiting = run.waiting && options.outbox;
         const bool old = run.lastUtc < cutoff;
         if (!old || run.waiting) {
             const std::optional<qint64> used = bytesInUse(db);

@@ -140,7 +140,7 @@ QStringList runColumns()
 {
     using namespace pastruntexts;
     return { columnId, columnLot, columnOperator, columnPort, columnStart, columnEnd, columnSamples,
-        columnYield, columnCpu };
+        columnYield, columnCpu, columnNotSent };
 }
 
 QStringList runRow(const JournalRun &run)
@@ -148,8 +148,9 @@ QStringList runRow(const JournalRun &run)
     QStringList row { QString::number(run.id), run.lot, run.operatorName, run.port,
         readableTime(run.startUtc),
         run.endUtc.isEmpty() ? pastruntexts::notEnded : readableTime(run.endUtc) };
+    const QString notSent = run.waiting > 0 ? QString::number(run.waiting) : QString();
     if (!run.summary) {
-        row << statstexts::noFigure << statstexts::noFigure << statstexts::noFigure;
+        row << statstexts::noFigure << statstexts::noFigure << statstexts::noFigure << notSent;
         return row;
     }
     const RunSummary &summary = *run.summary;
@@ -159,7 +160,7 @@ QStringList runRow(const JournalRun &run)
                    ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
                    : std::nullopt,
                2, statstexts::percentUnit)
-        << figureText(summary.cpu, 2);
+        << figureText(summary.cpu, 2) << notSent;
     return row;
 }
 

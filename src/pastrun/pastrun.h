@@ -50,8 +50,8 @@ QString readableTime(const QString &utc);
 QString readableTime(qint64 wallMs);
 
 // A run's row in a table of runs, in the order of the columns in pastruntexts: its number,
-// lot, operator, port, start, end, samples, yield and Cpu. A run that has not ended shows
-// no summary.
+// lot, operator, port, start, end, samples, yield, Cpu and its measurements not yet sent to the
+// plant's broker. A run that has not ended shows no summary.
 QStringList runRow(const JournalRun &run);
 QStringList runColumns();
 

@@ -20,6 +20,8 @@ inline const QString columnEnd = QStringLiteral("End");
 inline const QString columnSamples = QStringLiteral("Samples");
 inline const QString columnYield = QStringLiteral("Yield");
 inline const QString columnCpu = QStringLiteral("Cpu");
+// Measurements of the run the plant's broker has not acknowledged: empty for none.
+inline const QString columnNotSent = QStringLiteral("Not sent");
 
 // %1 the journal file, %2 why.
 inline const QString journalUnreadable = QStringLiteral("the journal %1 cannot be read: %2");

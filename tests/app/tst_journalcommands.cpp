@@ -116,7 +116,8 @@ private slots:
         for (QString &line : lines)
             line = line.simplified();
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QStringLiteral("Run Lot Operator Port Start End Samples Yield Cpu"));
+        QCOMPARE(
+            lines[0], QStringLiteral("Run Lot Operator Port Start End Samples Yield Cpu Not sent"));
         QVERIFY2(lines[1].startsWith(u"3 L-2025-119 Alan Turing 2025-12-17 ")
                 && lines[1].endsWith(u" not ended — — —"),
             qPrintable(lines[1]));

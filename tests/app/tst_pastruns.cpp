@@ -114,7 +114,7 @@ private slots:
             first << list->topLevelItem(2)->text(column);
         QCOMPARE(first,
             QStringList({ "1", "L-2025-117", "Grace Hopper", "COM3", "2025-12-17 08:30:00 +00:00",
-                "2025-12-17 08:30:08 +00:00", "7", "71.43 %", "0.22" }));
+                "2025-12-17 08:30:08 +00:00", "7", "71.43 %", "0.22", "" }));
     }
 
     void pastRunShowsItsStatistics_data()

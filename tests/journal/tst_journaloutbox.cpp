@@ -8,6 +8,7 @@
 #include "journal/journalreader.h"
 #include "journal/journalschema.h"
 #include "journal/sqlitedb.h"
+#include "pastrun/pastrun.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -367,6 +368,39 @@ private slots:
         for (const JournalRun &run : reader.runs())
             kept << int(measurementsOf(reader, run.id).size());
         QCOMPARE(kept, keptPerRun);
+    }
+
+    // What waits for a broker no longer configured holds back no pruning, and the table of
+    // runs tells how much of a run was never sent while it is there.
+    void waitingWithoutABrokerIsPrunedAndTold()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        {
+            Journal journal(options());
+            for (int age : { 200, 0 }) {
+                journal.startRun(runAt(now - age * msPerDay));
+                measure(journal, 30, now - age * msPerDay);
+                journal.endRun(RunEnd { QStringLiteral("reset"), now - age * msPerDay + 30, {} });
+            }
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        }
+        {
+            JournalReader reader;
+            QVERIFY(reader.open(path()));
+            const std::vector<JournalRun> runs = reader.runs();
+            QCOMPARE(runs.size(), size_t(2));
+            QCOMPARE(runRow(runs[1]).last(), QStringLiteral("30"));
+        }
+        JournalOptions noBroker = options();
+        noBroker.outbox = false;
+        Journal journal(noBroker);
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = reader.runs();
+        QCOMPARE(measurementsOf(reader, runs[1].id).size(), size_t(0));
+        QCOMPARE(runRow(runs[1]).last(), QString());
+        QCOMPARE(runRow(runs[0]).last(), QStringLiteral("30"));
     }
 
     // A journal of the first layout is brought up to date when opened: what it held stays, and
