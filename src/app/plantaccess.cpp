@@ -15,6 +15,7 @@ PlantAccess::PlantAccess(MeasurementStream &stream, const JournalRecorder &recor
     connect(&m_plant, &Plant::stateChanged, this, &PlantAccess::stateChanged);
     m_runTimer.setInterval(runIntervalMs);
     connect(&m_runTimer, &QTimer::timeout, this, [this] {
+        sendRepeats();
         if (m_runChanged)
             sendRun();
     });
@@ -44,6 +45,9 @@ void PlantAccess::startRun()
     const RunStart &start = m_recorder.currentRun();
     m_statistics.clear();
     m_events = 0;
+    m_repeats.clear();
+    m_repeated.reset();
+    m_repeatsUntold = false;
     m_run = PlantRun { start.key, start.lot, start.operatorName, m_run.port, start.wallMs,
         std::nullopt, QString(), m_limit, RunSummary {} };
     sendRun();
@@ -51,6 +55,7 @@ void PlantAccess::startRun()
 
 void PlantAccess::endRun()
 {
+    sendRepeats();
     const RunEnd &end = m_recorder.lastEnd();
     m_run.endWallMs = end.wallMs;
     m_run.endReason = end.reason;
@@ -99,8 +104,30 @@ void PlantAccess::happened(const RunEvent &event)
         m_run.limit = event.limit;
         sendRun();
     }
-    m_plant.happened(PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindText(event.kind),
-        limit ? QString::number(event.limit, 'f', 3) : event.text });
+    const QString text = limit ? QString::number(event.limit, 'f', 3) : event.text;
+    if (m_repeats.add(event)) {
+        const EventRepeats::Streak &streak = m_repeats.streak();
+        if (m_repeated) {
+            m_repeated->repeats = streak.repeats;
+            m_repeated->lastWallMs = streak.lastWallMs;
+            m_repeated->text = text;
+            m_repeatsUntold = true;
+        }
+        return;
+    }
+    sendRepeats();
+    m_repeated = PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindText(event.kind), text,
+        1, std::nullopt };
+    m_plant.happened(*m_repeated);
+}
+
+void PlantAccess::sendRepeats()
+{
+    // Under the sequence of the event repeated: a consumer keeps, of the messages of one
+    // sequence, the one with the most repeats.
+    if (m_repeated && m_repeatsUntold)
+        m_plant.happened(*m_repeated);
+    m_repeatsUntold = false;
 }
 
 void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)

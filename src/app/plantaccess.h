@@ -2,6 +2,7 @@
 
 #include "plant/plant.h"
 #include "responses/measurementstream.h"
+#include "stats/runevents.h"
 #include "stats/runstatistics.h"
 
 #include <QObject>
@@ -45,6 +46,8 @@ private:
     // The run ends as the journal's recorder ended it.
     void endRun();
     void sendRun();
+    // Tells the repeats of the last event, if any came since they were last told.
+    void sendRepeats();
     void stateChanged(PlantLink::State state, const QString &reason);
 
     MeasurementStream &m_stream;
@@ -54,6 +57,9 @@ private:
     PlantRun m_run;
     std::optional<double> m_limit; // the limit in force, as the last change told it
     qint64 m_events = 0; // events of the run so far
+    EventRepeats m_repeats;
+    std::optional<PlantEvent> m_repeated; // the run's last event, with its repeats so far
+    bool m_repeatsUntold = false;
     QTimer m_runTimer;
     bool m_runChanged = false;
     bool m_closed = false;

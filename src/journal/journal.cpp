@@ -70,6 +70,11 @@ void Journal::event(const RunEvent &event)
     put(event);
 }
 
+void Journal::eventRepeated(const EventRepeat &repeat)
+{
+    put(repeat);
+}
+
 void Journal::endRun(const RunEnd &end)
 {
     put(end);

@@ -39,6 +39,8 @@ public:
     void startRun(const RunStart &start);
     void record(const MeasurementRecord &record);
     void event(const RunEvent &event);
+    // The last event came again: it is counted on its row rather than written anew.
+    void eventRepeated(const EventRepeat &repeat);
     void endRun(const RunEnd &end);
 
     // Writes what was handed over, waiting at most `timeoutMs`; false when it was not done in

@@ -57,7 +57,16 @@ struct RunEnd
     RunSummary summary;
 };
 
+// The run's last event came again: `repeats` times in all so far, the last at `lastWallMs`,
+// saying `text` then.
+struct EventRepeat
+{
+    qint64 repeats = 1;
+    qint64 lastWallMs = 0;
+    QString text;
+};
+
 // One thing handed from the window's thread to the journal's, in the order it happened.
-using JournalItem = std::variant<MeasurementRecord, RunEvent, RunStart, RunEnd>;
+using JournalItem = std::variant<MeasurementRecord, RunEvent, RunStart, RunEnd, EventRepeat>;
 
 } // namespace uac

@@ -81,10 +81,14 @@ bool JournalReader::measurements(
 std::vector<JournalEvent> JournalReader::events(qint64 run)
 {
     std::vector<JournalEvent> events;
-    SqliteStatement read(m_db, "SELECT wall_utc, kind, text FROM events WHERE run = ? ORDER BY id");
+    const QByteArray sql = QByteArrayLiteral("SELECT wall_utc, kind, text, ")
+        + (m_layout >= 3 ? "repeats, last_utc" : "1, NULL")
+        + " FROM events WHERE run = ? ORDER BY id";
+    SqliteStatement read(m_db, sql.constData());
     read.bind(1, run);
     while (read.next())
-        events.push_back(JournalEvent { read.text(0), read.text(1), read.text(2) });
+        events.push_back(JournalEvent {
+            read.text(0), read.text(1), read.text(2), read.integer(3), read.text(4) });
     if (!read.done())
         events.clear();
     return events;

@@ -49,6 +49,8 @@ struct JournalEvent
     QString wallUtc;
     QString kind;
     QString text;
+    qint64 repeats = 1; // how often it came in a row
+    QString lastUtc; // when it came last; empty when it came once
 };
 
 // Reads the journal on a connection of its own that never writes, for views of past runs and

@@ -17,6 +17,7 @@ JournalRecorder::JournalRecorder(Journal &journal)
 void JournalRecorder::startRun()
 {
     m_statistics.clear();
+    m_repeats.clear();
     m_running = true;
     m_start = RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(), m_port,
         versiontext(), MeasurementStream::wallNow(), newRunKey() };
@@ -56,6 +57,11 @@ void JournalRecorder::happened(const RunEvent &event)
         break;
     default:
         break;
+    }
+    if (m_repeats.add(event)) {
+        const EventRepeats::Streak &streak = m_repeats.streak();
+        m_journal.eventRepeated(EventRepeat { streak.repeats, streak.lastWallMs, streak.text });
+        return;
     }
     m_journal.event(event);
 }

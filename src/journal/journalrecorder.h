@@ -2,6 +2,7 @@
 
 #include "journal/journalitems.h"
 #include "responses/measurementstream.h"
+#include "stats/runevents.h"
 #include "stats/runname.h"
 #include "stats/runstatistics.h"
 
@@ -38,6 +39,7 @@ public:
 private:
     Journal &m_journal;
     RunStatistics m_statistics;
+    EventRepeats m_repeats;
     RunName m_name;
     QString m_port; // the port open now, empty for none
     RunStart m_start;

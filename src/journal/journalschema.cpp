@@ -63,8 +63,12 @@ CREATE INDEX measurements_waiting ON measurements (delivered) WHERE delivered = 
 )";
 
 // Version 3: a run's key, unique for the bench for good (see RunStart). Runs of older files
-// get one now, so that what of them still waits for the broker goes out under a key too.
+// get one now, so that what of them still waits for the broker goes out under a key too. An
+// event that came again right after itself is one row: how often it came, and when it came
+// last (NULL: once).
 constexpr char toVersion3[] = R"(
+ALTER TABLE events ADD COLUMN repeats INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE events ADD COLUMN last_utc TEXT;
 ALTER TABLE runs ADD COLUMN key TEXT;
 UPDATE runs SET key = lower(hex(randomblob(16)));
 CREATE UNIQUE INDEX runs_by_key ON runs (key);

@@ -52,6 +52,7 @@ struct JournalWriter::Statements
               "mean_ua = ?, sigma_ua = ?, min_ua = ?, max_ua = ?, limit_ua = ?, cpu = ? "
               "WHERE id = ?")
         , runPort(db, "UPDATE runs SET port = ? WHERE id = ?")
+        , eventRepeat(db, "UPDATE events SET repeats = ?, last_utc = ?, text = ? WHERE id = ?")
         , runExists(db, "SELECT 1 FROM runs WHERE id = ?")
         , delivered(db,
               "UPDATE measurements SET delivered = 1 WHERE rowid BETWEEN ? AND ? "
@@ -61,7 +62,8 @@ struct JournalWriter::Statements
     bool isValid() const
     {
         return measurement.isValid() && event.isValid() && runStart.isValid() && runEnd.isValid()
-            && runPort.isValid() && runExists.isValid() && delivered.isValid();
+            && runPort.isValid() && eventRepeat.isValid() && runExists.isValid()
+            && delivered.isValid();
     }
 
     SqliteStatement measurement;
@@ -69,6 +71,7 @@ struct JournalWriter::Statements
     SqliteStatement runStart;
     SqliteStatement runEnd;
     SqliteStatement runPort;
+    SqliteStatement eventRepeat;
     SqliteStatement runExists;
     SqliteStatement delivered;
 };
@@ -158,8 +161,15 @@ void JournalWriter::takeInbox()
                 record->wallMs, record->current, record->limit,
                 record->verdict == ResponseView::Verdict::Pass, record->reading.toStdString() });
             ++m_pendingMeasurements;
+        } else if (const auto *repeat = std::get_if<EventRepeat>(&item); repeat && m_lastRepeat) {
+            // A fault that lasts repeats its event with every measurement: only the latest
+            // count is written.
+            *m_lastRepeat = std::move(item);
         } else {
+            const bool isRepeat = std::holds_alternative<EventRepeat>(item);
             m_pending.push_back(std::make_unique<JournalItem>(std::move(item)));
+            m_lastRepeat = isRepeat ? std::get<std::unique_ptr<JournalItem>>(m_pending.back()).get()
+                                    : nullptr;
         }
     }
     m_taken.clear();
@@ -283,6 +293,7 @@ bool JournalWriter::writeBatch(qsizetype count, qint64 *written)
         emit m_outbox->stored(measurements);
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + count);
+    m_lastRepeat = nullptr;
     m_pendingMeasurements -= measurements;
     *written += measurements;
     if (dropsTold)
@@ -377,6 +388,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(4, eventText(*event));
         if (!insert.run())
             return false;
+        run.lastEvent = m_db.lastInsertId();
         // A run that began without a port is the run of the first port opened in it.
         if (event->kind != EventKind::PortOpened || run.hasPort)
             return true;
@@ -385,6 +397,18 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         port.bind(2, run.id);
         run.hasPort = true;
         return port.run();
+    }
+    if (const auto *repeat = std::get_if<EventRepeat>(&item)) {
+        // Counted on the event it repeats, which this file holds unless it was started since.
+        if (run.id == 0 || run.lastEvent == 0)
+            return true;
+        SqliteStatement &update = m_statements->eventRepeat;
+        update.bind(1, repeat->repeats);
+        const UtcStamp wall = utcStamp(repeat->lastWallMs);
+        update.bind(2, wall);
+        update.bind(3, repeat->text);
+        update.bind(4, run.lastEvent);
+        return update.run();
     }
     if (const auto *start = std::get_if<RunStart>(&item)) {
         SqliteStatement &insert = m_statements->runStart;
@@ -399,6 +423,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         if (!insert.run())
             return false;
         run.id = m_db.lastInsertId();
+        run.lastEvent = 0;
         run.start = *start;
         run.key = start->key.toUtf8();
         run.hasPort = !start->port.isEmpty();

@@ -82,6 +82,7 @@ private:
         qint64 id = 0; // the run's row, 0 between runs
         RunStart start;
         QByteArray key; // start.key, as every measurement of the run carries it
+        qint64 lastEvent = 0; // the row of its last event in this file, 0 for none
         bool hasPort = false;
     };
 
@@ -133,6 +134,8 @@ private:
 
     std::vector<JournalItem> m_taken; // the inbox's other list, empty between takes
     std::deque<PendingItem> m_pending; // handed over, not yet committed, oldest first
+    // The last of m_pending when it is an event's repeat: the next repeat replaces it.
+    JournalItem *m_lastRepeat = nullptr;
     std::vector<qint64> m_delivered; // rows the broker acknowledged, not yet marked
     std::vector<qint64> m_deliveredTaken; // the outbox's other list, empty between takes
     std::vector<OutboxMeasurement> m_stored; // for the publisher, once the batch is committed

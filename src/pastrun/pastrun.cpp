@@ -88,7 +88,9 @@ RunEventLog eventLog(
         if (event.text.isEmpty())
             continue;
         const EventKind kind = entryKind(event.kind);
-        log.add(kind, entryText(kind, event.text), msFromJournalTime(event.wallUtc).value_or(0));
+        const qint64 first = msFromJournalTime(event.wallUtc).value_or(0);
+        log.add(kind, entryText(kind, event.text), first,
+            msFromJournalTime(event.lastUtc).value_or(first), event.repeats);
     }
     addChangesUntil(QString());
     return log;

@@ -128,6 +128,9 @@ QByteArray eventPayload(const PlantEvent &event)
     json.insert(QStringLiteral("time"), utc(event.wallMs));
     json.insert(QStringLiteral("kind"), event.kind);
     json.insert(QStringLiteral("text"), event.text);
+    json.insert(QStringLiteral("repeats"), event.repeats);
+    json.insert(QStringLiteral("last"),
+        event.lastWallMs ? QJsonValue(utc(*event.lastWallMs)) : QJsonValue());
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 

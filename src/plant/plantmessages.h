@@ -43,6 +43,10 @@ struct PlantEvent
     qint64 wallMs = 0;
     QString kind;
     QString text;
+    // How often it came in a row so far, and when it came last: told again, under the same
+    // sequence, once it stops coming or at most once a second while it goes on.
+    qint64 repeats = 1;
+    std::optional<qint64> lastWallMs;
 };
 
 // The payloads, JSON in UTF-8, one object each; what they hold is written down in

@@ -8,20 +8,85 @@ RunEventLog::RunEventLog(qsizetype capacity)
     : m_capacity(std::max<qsizetype>(1, capacity))
 { }
 
+namespace {
+
+// The text with every run of digits as one mark: what stays of it when its figures change.
+QString withoutFigures(const QString &text)
+{
+    QString words;
+    words.reserve(text.size());
+    bool inFigure = false;
+    for (const QChar c : text) {
+        const bool digit = c.isDigit();
+        if (!digit)
+            words += c;
+        else if (!inFigure)
+            words += u'#';
+        inFigure = digit;
+    }
+    return words;
+}
+
+} // namespace
+
+bool isRepeatOf(
+    EventKind kind, const QString &text, EventKind previousKind, const QString &previousText)
+{
+    if (kind != previousKind)
+        return false;
+    if (text == previousText)
+        return true;
+    switch (kind) {
+    case EventKind::Status:
+    case EventKind::Broker:
+    case EventKind::Journal:
+        return withoutFigures(text) == withoutFigures(previousText);
+    default:
+        return false;
+    }
+}
+
 void RunEventLog::add(EventKind kind, const QString &text, qint64 wallMs)
 {
-    if (!m_entries.empty() && m_entries.front().kind == kind && m_entries.front().text == text) {
+    add(kind, text, wallMs, wallMs, 1);
+}
+
+void RunEventLog::add(
+    EventKind kind, const QString &text, qint64 firstWallMs, qint64 lastWallMs, qint64 repeats)
+{
+    if (!m_entries.empty()
+        && isRepeatOf(kind, text, m_entries.front().kind, m_entries.front().text)) {
         RunEventEntry &repeated = m_entries.front();
-        repeated.lastWallMs = wallMs;
-        ++repeated.repeats;
+        repeated.text = text;
+        repeated.lastWallMs = lastWallMs;
+        repeated.repeats += repeats;
         return;
     }
-    m_entries.push_front(RunEventEntry { kind, text, wallMs, wallMs, 1 });
+    m_entries.push_front(RunEventEntry { kind, text, firstWallMs, lastWallMs, repeats });
     ++m_added;
     if (qsizetype(m_entries.size()) > m_capacity) {
         m_entries.pop_back();
         ++m_dropped;
     }
+}
+
+bool EventRepeats::add(const RunEvent &event)
+{
+    if (m_last && isRepeatOf(event.kind, event.text, m_last->kind, m_last->text)) {
+        ++m_streak.repeats;
+        m_streak.lastWallMs = event.wallMs;
+        m_streak.text = event.text;
+        return true;
+    }
+    m_last = event;
+    m_streak = Streak { 1, event.wallMs, event.text };
+    return false;
+}
+
+void EventRepeats::clear()
+{
+    m_last.reset();
+    m_streak = Streak {};
 }
 
 } // namespace uac

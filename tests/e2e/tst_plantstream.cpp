@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <set>
 #include <subscriber.h>
 #include <sys/resource.h>
 
@@ -245,6 +246,13 @@ private slots:
         for (const int count : { 500, 300 }) {
             startBench(plantAt(broker.port()));
             QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+            // The first run's log cannot be written: the status line says so with every
+            // measurement.
+            if (count == 500) {
+                m_window->findChild<QLineEdit *>(QStringLiteral("destfile"))
+                    ->setText(m_dir->filePath(QStringLiteral("missing/log")));
+                m_window->confirmPath();
+            }
             QCOMPARE(m_sim->command(QStringLiteral("burst %1").arg(count)), QStringLiteral("ok"));
             QTRY_COMPARE_WITH_TIMEOUT(samples(), QString::number(count), 30000);
             m_window->close();
@@ -267,11 +275,23 @@ private slots:
             = QJsonDocument::fromJson(subscriber.payloads("/run").first()).object();
         QCOMPARE(first.value(QStringLiteral("limit")).toDouble(), 40.0);
         QVERIFY(first.value(QStringLiteral("run")).toString() != stored.key);
+        // The blocked log is one event, told again with its repeats under the same place in
+        // its run, not once a measurement.
+        std::set<qint64> blockedPlaces;
+        qint64 mostRepeats = 0;
         for (const QByteArray &event : subscriber.payloads("/event")) {
             const QJsonObject told = QJsonDocument::fromJson(event).object();
             QVERIFY2(told.value(QStringLiteral("run")).toString().size() == 32, event.constData());
             QVERIFY2(told.value(QStringLiteral("seq")).toInteger() > 0, event.constData());
+            if (told.value(QStringLiteral("text")).toString().startsWith(u"Log not written")) {
+                blockedPlaces.insert(told.value(QStringLiteral("seq")).toInteger());
+                mostRepeats
+                    = std::max(mostRepeats, told.value(QStringLiteral("repeats")).toInteger());
+            }
         }
+        QCOMPARE(blockedPlaces.size(), size_t(1));
+        QCOMPARE(mostRepeats, 500);
+        QVERIFY(subscriber.payloads("/event").size() < 50);
     }
 
     // kill -9 of the broker mid-stream and a restart: the stream goes on, and what the broker

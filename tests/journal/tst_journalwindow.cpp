@@ -6,6 +6,7 @@
 #include "app/journalaccess.h"
 #include "app/mainwindow.h"
 #include "journal/journalreader.h"
+#include "pastrun/pastrun.h"
 #include "util/messages.h"
 
 #include <QComboBox>
@@ -225,6 +226,46 @@ private slots:
         QVERIFY(std::any_of(events.begin(), events.end(), [](const JournalEvent &event) {
             return event.kind == u"port opened" && event.text == u"COM3";
         }));
+    }
+
+    // A log that stays blocked says so with every measurement; the journal keeps it as one
+    // event with how often it came and when last, and a past run shows it so.
+    void aFaultThatLastsIsOneEvent()
+    {
+        makeWindow();
+        box("destfile")->setText(m_dir->filePath(QStringLiteral("missing/log")));
+        m_window->confirmPath();
+        for (int i = 1; i <= 200; ++i)
+            m_rs232->deliver(QStringLiteral("!0110,1A2B,%1\r").arg(i));
+        QVERIFY(
+            box("statusbox")->text().startsWith(QStringLiteral("Log not written (200 waiting)")));
+        m_window->close();
+
+        JournalReader reader;
+        QVERIFY(reader.open(journalFile()));
+        std::vector<JournalEvent> blocked;
+        for (const JournalEvent &event : reader.events(reader.runs().at(0).id)) {
+            if (event.text.startsWith(QStringLiteral("Log not written")))
+                blocked.push_back(event);
+        }
+        QCOMPARE(blocked.size(), size_t(1));
+        QCOMPARE(blocked[0].repeats, 200);
+        QVERIFY2(blocked[0].text.startsWith(QStringLiteral("Log not written (200 waiting)")),
+            qPrintable(blocked[0].text));
+        QVERIFY(blocked[0].lastUtc >= blocked[0].wallUtc);
+
+        PastRunReader past;
+        QVERIFY(past.open(journalFile()));
+        const std::optional<PastRun> run = past.load(reader.runs().at(0));
+        QVERIFY(run);
+        qint64 shown = 0;
+        for (qsizetype i = 0; i < run->events.size(); ++i) {
+            if (run->events.at(i).text.startsWith(QStringLiteral("Log not written"))) {
+                QCOMPARE(run->events.at(i).repeats, 200);
+                ++shown;
+            }
+        }
+        QCOMPARE(shown, 1);
     }
 
     void faultsLeaveTheLogAndTheDisplayAlone_data()

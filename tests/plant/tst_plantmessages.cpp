@@ -130,20 +130,37 @@ private slots:
     }
 
     // An event names its run and its place in it, by which a consumer drops one that came
-    // twice.
-    void eventNamesItsRunAndPlace()
+    // twice; an event that came again right after itself is told again under the same place,
+    // with how often and when last.
+    void eventNamesItsRunPlaceAndRepeats_data()
     {
+        QTest::addColumn<qint64>("repeats");
+        QTest::addColumn<std::optional<qint64>>("last");
+        QTest::addColumn<QJsonValue>("lastRead");
+        // clang-format off
+        QTest::newRow("first told") << qint64(1) << std::optional<qint64>() << QJsonValue();
+        QTest::newRow("told again with its repeats")
+            << qint64(5986) << std::optional<qint64>(9000)
+            << QJsonValue(QStringLiteral("1970-01-01T00:00:09.000Z"));
+        // clang-format on
+    }
+    void eventNamesItsRunPlaceAndRepeats()
+    {
+        QFETCH(qint64, repeats);
+        QFETCH(std::optional<qint64>, last);
         const QJsonObject json = QJsonDocument::fromJson(
-            eventPayload(PlantEvent {
-                key, 7, 1000, QStringLiteral("limit entered"), QStringLiteral("30.000") }))
+            eventPayload(PlantEvent { key, 7, 1000, QStringLiteral("status"),
+                QStringLiteral("Log not written"), repeats, last }))
                                      .object();
-        QCOMPARE(json.keys(), QStringList({ "kind", "run", "seq", "text", "time" }));
+        QCOMPARE(
+            json.keys(), QStringList({ "kind", "last", "repeats", "run", "seq", "text", "time" }));
         QCOMPARE(json.value(QStringLiteral("run")).toString(), key);
         QCOMPARE(json.value(QStringLiteral("seq")).toInteger(), 7);
         QCOMPARE(json.value(QStringLiteral("time")).toString(),
             QStringLiteral("1970-01-01T00:00:01.000Z"));
-        QCOMPARE(json.value(QStringLiteral("kind")).toString(), QStringLiteral("limit entered"));
-        QCOMPARE(json.value(QStringLiteral("text")).toString(), QStringLiteral("30.000"));
+        QCOMPARE(json.value(QStringLiteral("kind")).toString(), QStringLiteral("status"));
+        QCOMPARE(json.value(QStringLiteral("repeats")).toInteger(), repeats);
+        QTEST(json.value(QStringLiteral("last")), "lastRead");
     }
 
     void stateIsOnlineOrOffline()

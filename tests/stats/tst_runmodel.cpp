@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(m_model->portState(), RunModel::PortState::NoneOpen);
     }
 
-    void eventsMergeOnlyWhenEqual_data()
+    void eventsMergeOnlyWhenRepeated_data()
     {
         QTest::addColumn<QList<Happening>>("happenings");
         QTest::addColumn<QStringList>("listed"); // newest first, "×n" for repeats
@@ -298,16 +298,21 @@ private slots:
             << QList<Happening> { status("Log not written (1 waiting): /x: full"),
                    // clang-format on
                    status("Log not written (2 waiting): /x: full") }
-            << QStringList { "Log not written (2 waiting): /x: full",
+            << QStringList { "Log not written (2 waiting): /x: full ×2" };
+        QTest::newRow("waiting lines of two logs")
+            << QList<Happening> { status("Log not written (1 waiting): /x: full"),
+                   status("Log not written (2 waiting): /y: full") }
+            << QStringList { "Log not written (2 waiting): /y: full",
                    "Log not written (1 waiting): /x: full" };
         QTest::newRow("the same text from a status and a command") << QList<Happening> {
             { EventKind::CommandSent, "Get Limit" }, status("Sent: Get Limit")
         } << QStringList { "Sent: Get Limit", "Sent: Get Limit" };
     }
 
-    // Events are merged only when they are the same in kind and in every value, and only when
-    // they follow each other.
-    void eventsMergeOnlyWhenEqual()
+    // Events are merged only when one follows itself: the same kind and words. A status may
+    // differ in its figures (a blocked log counts its waiting lines) and then reads as the
+    // latest; a port or a limit is another event whenever its value is.
+    void eventsMergeOnlyWhenRepeated()
     {
         QFETCH(QList<Happening>, happenings);
         for (const Happening &happening : happenings) {
@@ -330,14 +335,14 @@ private slots:
     void eventsAreKeptToTheBoundAndExported()
     {
         make(RunModel::defaultHistory, 5);
-        for (int i = 1; i <= 8; ++i)
+        for (const char log : QByteArrayLiteral("abcdefgh"))
             m_stream.publishEvent(EventKind::Status,
-                QStringLiteral("Log not written (%1 waiting): /x/CurrentData.csv: full").arg(i));
+                QStringLiteral("Log not written (1 waiting): /x/%1.csv: full")
+                    .arg(QChar::fromLatin1(log)));
         const uac::RunEventLog &events = m_model->events();
         QCOMPARE(events.size(), qsizetype(5));
         QCOMPARE(events.dropped(), qint64(3));
-        QCOMPARE(events.at(0).text,
-            QStringLiteral("Log not written (8 waiting): /x/CurrentData.csv: full"));
+        QCOMPARE(events.at(0).text, QStringLiteral("Log not written (1 waiting): /x/h.csv: full"));
 
         m_stream.publishEvent(EventKind::PortOpened, QStringLiteral("COM1"));
         m_stream.publishEvent(EventKind::PortOpened, QStringLiteral("COM1"));
@@ -346,7 +351,7 @@ private slots:
         QCOMPARE(lines[0], QByteArray("time,event,repeats,last_time\r"));
         QCOMPARE(lines[1], QByteArray(",4 earlier events no longer kept,,\r"));
         QCOMPARE(lines[2].split(',').mid(1, 2),
-            (QList<QByteArray> { "Log not written (5 waiting): /x/CurrentData.csv: full", "1" }));
+            (QList<QByteArray> { "Log not written (1 waiting): /x/e.csv: full", "1" }));
         const QList<QByteArray> last = lines[6].chopped(1).split(',');
         QCOMPARE(last.mid(1, 2), (QList<QByteArray> { "Port COM1 opened", "2" }));
         QVERIFY(QDateTime::fromString(QString::fromLatin1(last[0]), Qt::ISODateWithMs).isValid());

@@ -43,8 +43,8 @@ inline QString knownReading(qint64 sample)
 // Writes a journal of three runs into `folder` through the program's own journal:
 // run 1 as above (lot L-2025-117, operator Grace Hopper, port COM3), ended by a count reset;
 // run 2 (lot L-2025-118, operator Alan Turing) without a measurement, ended at closing; run 3
-// (lot L-2025-119) with `statusEvents` events "Status 1", "Status 2", …, three measurements of
-// 20 µA, and no end. True when the journal closed with everything written.
+// (lot L-2025-119) with `statusEvents` events "Status 1 odd", "Status 2 even", …, three
+// measurements of 20 µA, and no end. True when the journal closed with everything written.
 inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
 {
     Journal journal(JournalOptions { folder });
@@ -84,8 +84,12 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
     RunStatistics third;
     for (qint64 sample = 1; sample <= 3; ++sample)
         measure(sample, KnownMeasurement { 20.0, 40.0, true }, third);
+    // Neighbours differ in words, not only in their number, so none reads as a repeat.
     for (int i = 1; i <= statusEvents; ++i)
-        event(EventKind::Status, QStringLiteral("Status %1").arg(i));
+        event(EventKind::Status,
+            QStringLiteral("Status %1 %2")
+                .arg(i)
+                .arg(i % 2 ? QStringLiteral("odd") : QStringLiteral("even")));
     return journal.close();
 }
 
