@@ -4,6 +4,8 @@
 #include "journal/journaltexts.h"
 #include "plant/planttexts.h"
 
+#include <cstdio>
+
 namespace uac {
 
 PlantAccess::PlantAccess(MeasurementStream &stream, const JournalRecorder &recorder,
@@ -135,9 +137,13 @@ void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)
     const QString &word = state == PlantLink::State::Connected ? planttexts::stateConnected
         : state == PlantLink::State::Refused                   ? planttexts::stateRefused
                                                                : planttexts::stateWaiting;
-    m_stream.publishEvent(EventKind::Broker,
-        reason.isEmpty() ? planttexts::brokerState.arg(word)
-                         : planttexts::brokerStateWhy.arg(word, reason));
+    const QString told = reason.isEmpty() ? planttexts::brokerState.arg(word)
+                                          : planttexts::brokerStateWhy.arg(word, reason);
+    m_stream.publishEvent(EventKind::Broker, told);
+    // A refusal lasts until someone mends the settings: whoever started the program hears of
+    // it too, as of settings that could not be read.
+    if (state == PlantLink::State::Refused)
+        std::fprintf(stderr, "uacurrent: %s\n", told.toLocal8Bit().constData());
 }
 
 } // namespace uac

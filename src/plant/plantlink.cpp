@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -94,6 +95,7 @@ PlantLink::PlantLink(const PlantOptions &options, std::shared_ptr<JournalOutbox>
     , m_topics(options.site, options.bench)
     , m_clientId((QStringLiteral("uacurrent-") + options.site + u'-' + options.bench).toUtf8())
     , m_burst(burstPerSecond, housekeepingMs)
+    , m_guard(QUuid::createUuid().toString(QUuid::Id128).toUtf8())
 {
     static const bool initialised = mosquitto_lib_init() == MOSQ_ERR_SUCCESS;
     Q_UNUSED(initialised);
@@ -133,9 +135,10 @@ void PlantLink::connectNow()
     mosquitto_connect_v5_callback_set(m_mosq, &PlantLink::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &PlantLink::onDisconnect);
     mosquitto_publish_v5_callback_set(m_mosq, &PlantLink::onPublish);
+    mosquitto_message_v5_callback_set(m_mosq, &PlantLink::onMessage);
     mosquitto_log_callback_set(m_mosq, &PlantLink::onLog);
     // A bench that vanishes without saying goodbye is shown offline by the broker.
-    const QByteArray offline = statePayload(false);
+    const QByteArray offline = statePayload(false, m_guard.instance());
     mosquitto_will_set(
         m_mosq, m_topics.state.constData(), int(offline.size()), offline.constData(), 1, true);
     if (!m_options.user.isEmpty()) {
@@ -192,11 +195,41 @@ void PlantLink::onDisconnect(mosquitto *, void *self, int rc)
 {
     // Called from inside libmosquitto: the connection is dropped once it has returned.
     auto *link = static_cast<PlantLink *>(self);
-    if (rc != 0) {
+    if (rc == MQTT_RC_SESSION_TAKEN_OVER) {
+        QMetaObject::invokeMethod(
+            link, [link] { link->nameTaken(); }, Qt::QueuedConnection);
+    } else if (rc != 0) {
         QMetaObject::invokeMethod(
             link, [link, reason = link->lossReason(rc)] { link->lost(reason); },
             Qt::QueuedConnection);
     }
+}
+
+void PlantLink::onMessage(
+    mosquitto *, void *self, const mosquitto_message *message, const mqtt5__property *)
+{
+    auto *link = static_cast<PlantLink *>(self);
+    const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+    QMetaObject::invokeMethod(
+        link,
+        [link, payload] {
+            // Another's online or a last will (of this program's earlier connection, or of
+            // the other's) is set right while this one is connected.
+            if (link->m_guard.stateMessage(payload, QDateTime::currentMSecsSinceEpoch())
+                && link->m_connected) {
+                link->publish(
+                    link->m_topics.state, statePayload(true, link->m_guard.instance()), true, 0);
+                link->watchSocket();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void PlantLink::nameTaken()
+{
+    // Connecting again would take the name back, and the two would throw each other off for
+    // ever: this one stops until it is given a name of its own.
+    drop(State::Refused, planttexts::nameTaken.arg(m_options.site, m_options.bench), -1);
 }
 
 void PlantLink::onPublish(mosquitto *, void *self, int mid, int reasonCode, const mqtt5__property *)
@@ -264,7 +297,11 @@ void PlantLink::connected(int rc)
     mosquitto_log_callback_set(m_mosq, nullptr);
     setState(State::Connected, QString());
     const Corked corked(*this);
-    publish(m_topics.state, statePayload(true), true, 0);
+    // The state topic is watched for another program of the bench's name before this one says
+    // online there.
+    m_guard.connected();
+    mosquitto_subscribe(m_mosq, nullptr, m_topics.state.constData(), 1);
+    publish(m_topics.state, statePayload(true, m_guard.instance()), true, 0);
     m_runDirty = m_run.has_value();
     publishRun();
     for (Event &event : m_events)
@@ -278,6 +315,12 @@ void PlantLink::lost(const QString &reason)
 {
     if (!m_mosq)
         return;
+    // A broker that does not say so closes the connection of the program it gives the bench's
+    // name to another: connecting again would take it back, and so on every second.
+    if (m_guard.takenOver(QDateTime::currentMSecsSinceEpoch())) {
+        nameTaken();
+        return;
+    }
     const bool untrusted = m_tlsError.contains(QStringLiteral("certificate verify failed"));
     if (untrusted) {
         drop(State::Refused, planttexts::untrusted, m_options.refusedRetryMs);
@@ -308,7 +351,7 @@ void PlantLink::drop(State state, const QString &reason, int delayMs)
     m_caughtUp = false;
     m_roomMade = false;
     setState(state, reason);
-    if (m_retry)
+    if (m_retry && delayMs >= 0)
         m_retry->start(delayMs);
 }
 
@@ -605,7 +648,7 @@ void PlantLink::finish(int timeoutMs)
         if (m_runDirty)
             m_sinceRunSent.invalidate();
         publishRun();
-        if (publish(m_topics.state, statePayload(false), true, 0)) {
+        if (publish(m_topics.state, statePayload(false, m_guard.instance()), true, 0)) {
             int rc = MOSQ_ERR_SUCCESS;
             while (rc == MOSQ_ERR_SUCCESS && m_measurementsInFlight < qsizetype(m_inFlight.size())
                 && !deadline.hasExpired())

@@ -2,6 +2,7 @@
 
 #include "journal/journaloutboxreader.h"
 #include "plant/burstgauge.h"
+#include "plant/nameguard.h"
 #include "plant/plantmessages.h"
 #include "plant/plantoptions.h"
 
@@ -13,6 +14,7 @@
 #include <unordered_map>
 
 struct mosquitto;
+struct mosquitto_message;
 struct mqtt5__property;
 class QSocketNotifier;
 
@@ -72,6 +74,8 @@ private:
     static void onConnect(
         mosquitto *, void *self, int rc, int flags, const mqtt5__property *properties);
     static void onDisconnect(mosquitto *, void *self, int rc);
+    static void onMessage(
+        mosquitto *, void *self, const mosquitto_message *message, const mqtt5__property *);
     static void onPublish(
         mosquitto *, void *self, int mid, int reasonCode, const mqtt5__property *properties);
     static void onLog(mosquitto *, void *self, int level, const char *text);
@@ -79,7 +83,9 @@ private:
     void connectNow();
     void connected(int rc);
     void lost(const QString &reason);
-    // Drops the connection; tries again after `delayMs`.
+    // Another program publishes under the bench's name on this broker.
+    void nameTaken();
+    // Drops the connection; tries again after `delayMs`, or never for a negative one.
     void drop(State state, const QString &reason, int delayMs);
     void watchSocket();
     void readable();
@@ -146,6 +152,7 @@ private:
     QElapsedTimer m_sinceRunSent;
     std::deque<Event> m_events; // not yet acknowledged, oldest first
 
+    NameGuard m_guard;
     State m_state = State::Waiting;
     QString m_reason;
 };

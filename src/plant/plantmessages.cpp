@@ -134,10 +134,11 @@ QByteArray eventPayload(const PlantEvent &event)
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
-QByteArray statePayload(bool online)
+QByteArray statePayload(bool online, const QByteArray &instance)
 {
     QJsonObject json;
     json.insert(QStringLiteral("state"), online ? planttexts::online : planttexts::offline);
+    json.insert(QStringLiteral("instance"), QString::fromUtf8(instance));
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 

@@ -54,6 +54,7 @@ struct PlantEvent
 QByteArray measurementPayload(const OutboxMeasurement &measurement);
 QByteArray runPayload(const PlantRun &run);
 QByteArray eventPayload(const PlantEvent &event);
-QByteArray statePayload(bool online);
+// `instance`: the program that says it, among those that might use the bench's name.
+QByteArray statePayload(bool online, const QByteArray &instance);
 
 } // namespace uac

@@ -61,6 +61,12 @@ inline const QString untrusted = QStringLiteral("certificate not trusted");
 inline const QString tlsFailed = QStringLiteral("TLS handshake failed");
 inline const QString noAnswer = QStringLiteral("the broker does not answer");
 inline const QString connectionLost = QStringLiteral("connection lost: %1");
+// The broker gave the bench's connection to another program of the same name: %1 the site, %2
+// the bench.
+inline const QString nameTaken = QStringLiteral(
+    "another program publishes as bench \"%2\" of site \"%1\" on this broker; this one stopped "
+    "publishing (its measurements stay in its journal). Give each program a bench name of its own "
+    "(bench = … in ~/.config/uacurrent/plant.conf) and start it again");
 // An event of the run and the monitor's line: %1 the state, %2 why (may be empty).
 inline const QString brokerState = QStringLiteral("Broker %1");
 inline const QString brokerStateWhy = QStringLiteral("Broker %1: %2");

@@ -9,11 +9,13 @@
 #include "app/plantstart.h"
 #include "broker.h"
 #include "devsim.h"
+#include "journal/journal.h"
 #include "journal/journaloptions.h"
 #include "journal/journalreader.h"
 #include "journal/journaltexts.h"
 #include "journalrows.h"
 #include "link/serialportcontroller.h"
+#include "plant/plant.h"
 #include "plant/planttexts.h"
 #include "testfiles.h"
 #include "util/messages.h"
@@ -23,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -292,6 +295,37 @@ private slots:
         QCOMPARE(blockedPlaces.size(), size_t(1));
         QCOMPARE(mostRepeats, 500);
         QVERIFY(subscriber.payloads("/event").size() < 50);
+    }
+
+    // A second program under the same bench name on the same broker: the broker gives the
+    // name to the newest connection, so the two would throw each other off for ever. The one
+    // that came second stops publishing and says which name clashes and what to do; the first
+    // goes on, and the bench shows online.
+    void twoProgramsOfOneNameStopFighting()
+    {
+        Broker broker;
+        Subscriber subscriber;
+        QVERIFY(startBoth(broker, subscriber));
+        startBench(plantAt(broker.port()));
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        JournalOptions options { m_dir->filePath(QStringLiteral("other")) };
+        options.outbox = true;
+        Journal journal(options);
+        Plant second(plantAt(broker.port()), journal.outbox(), journal.path());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), PlantLink::State::Refused, 15000);
+        QVERIFY2(second.reason().startsWith(
+                     QStringLiteral("another program publishes as bench \"b1\" of site \"hall\" "
+                                    "on this broker")),
+            qPrintable(second.reason()));
+        QVERIFY(second.reason().contains(QStringLiteral("bench = ")));
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        const int statesBefore = int(subscriber.payloads("/state").size());
+        QTest::qWait(3000);
+        QCOMPARE(brokerShown(), QStringLiteral("connected"));
+        QCOMPARE(second.state(), PlantLink::State::Refused);
+        QCOMPARE(int(subscriber.payloads("/state").size()), statesBefore);
+        QCOMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
+            QStringLiteral("online"));
     }
 
     // kill -9 of the broker mid-stream and a restart: the stream goes on, and what the broker

@@ -165,11 +165,13 @@ private slots:
 
     void stateIsOnlineOrOffline()
     {
-        QCOMPARE(
-            QJsonDocument::fromJson(statePayload(true)).object().value(QStringLiteral("state")),
+        QCOMPARE(QJsonDocument::fromJson(statePayload(true, "a1"))
+                     .object()
+                     .value(QStringLiteral("state")),
             QJsonValue(QStringLiteral("online")));
-        QCOMPARE(
-            QJsonDocument::fromJson(statePayload(false)).object().value(QStringLiteral("state")),
+        QCOMPARE(QJsonDocument::fromJson(statePayload(false, "a1"))
+                     .object()
+                     .value(QStringLiteral("state")),
             QJsonValue(QStringLiteral("offline")));
     }
 };
