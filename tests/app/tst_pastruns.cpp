@@ -48,6 +48,9 @@ class TestPastRuns : public QObject
         }
         QCOMPARE(list->currentItem()->text(0), QString::number(id));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The run is read on the journal's reader thread and shown when it is there.
+        QTRY_VERIFY(runs()->isShowingPastRun());
+        QCOMPARE(runs()->pastRunView()->run()->run.id, id);
     }
 
     // The save dialog, when it opens, is given `path` in its name box and accepted.
@@ -93,6 +96,7 @@ private slots:
         runs()->setJournalPath(m_journal.filePath(QStringLiteral("journal.sqlite")));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_COMPARE(runs()->runList()->topLevelItemCount(), 3);
     }
 
     void cleanup()
@@ -205,7 +209,7 @@ private slots:
         const QString text
             = name.endsWith(u".pdf") ? pdfText(path) : QString::fromUtf8(test::readFile(path));
         QVERIFY2(text.contains(expected), qPrintable(text));
-        QCOMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
+        QTRY_COMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
     }
 };
 
