@@ -605,7 +605,7 @@ private slots:
         if (m_window) {
             QTRY_COMPARE(monitor()->runs()->note()->text(),
                 QStringLiteral("Not saved: %1: cancelled").arg(path));
-            QVERIFY(!monitor()->runs()->isBusy());
+            QVERIFY(!shownProgress());
         }
         const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left, before.isEmpty() ? QStringList() : QStringList { "long.csv" });
