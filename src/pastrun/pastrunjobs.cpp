@@ -2,11 +2,28 @@
 
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace uac {
 
 namespace {
 
 const QString threadName = QStringLiteral("uac-pastruns");
+// How much lower than the window's thread the worker's runs: when both want the processor, the
+// window's thread reading the port goes first, and the worker takes what it leaves.
+constexpr int workerNiceness = 10;
+
+// Lowers the calling thread's priority; Linux gives each thread a niceness of its own. Where
+// that cannot be done, the worker runs as the rest of the program: nobody could act on it.
+void lowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), workerNiceness);
+#endif
+}
 
 } // namespace
 
@@ -18,6 +35,7 @@ PastRunJobs::PastRunJobs(ReportMaker makeReport, QObject *parent)
     m_thread->setObjectName(threadName);
     m_worker->moveToThread(m_thread.get());
     m_thread->start();
+    QMetaObject::invokeMethod(m_worker.get(), &lowerThisThread, Qt::QueuedConnection);
 }
 
 PastRunJobs::~PastRunJobs()
