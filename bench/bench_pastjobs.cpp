@@ -131,6 +131,7 @@ int main(int argc, char *argv[])
     // A second of the stream first, so that the pauses are measured between reads that go on.
     QTest::qWait(1000);
     const qint64 runId = runs->runList()->topLevelItem(0)->text(0).toLongLong();
+    const qint64 viewBegin = monotonicNs();
     const double viewMs = timedJob(runs, [&] { runs->showPastRun(runId); });
     next = csv;
     const double exportMs = timedJob(runs, [&] { runs->exportMeasurements(); });
@@ -166,6 +167,7 @@ int main(int argc, char *argv[])
     // When it began, from the stream's start: the jobs began a second in.
     report("longest_read_pause_at_ms", double(longestAt) / nsPerMs, 0);
     report("reads", qint64(reads.size()));
+    report("jobs_began_at_ms", double(viewBegin - begin) / nsPerMs, 0);
     report("jobs_within_stream", end > jobsEnd ? QStringLiteral("yes") : QStringLiteral("no"));
     report("view_ms", viewMs, 0);
     report("export_ms", exportMs, 0);
