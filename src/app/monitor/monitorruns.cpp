@@ -225,6 +225,9 @@ void MonitorRuns::showPastRun(qint64 id)
 
 void MonitorRuns::showCurrentRun()
 {
+    // A run still being read would take the view back from the live run once read.
+    if (isBusy() && m_busyPath.isEmpty())
+        cancelJob();
     m_views->setCurrentIndex(0);
     m_past->clear();
     if (!isBusy())
