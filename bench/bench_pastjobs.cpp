@@ -3,7 +3,8 @@
 // --measurements measurements into its view, exports them as CSV and saves its report, as an
 // operator does with the buttons. Every read of the port by the window's thread is timed; the
 // longest pause between two of them is what the window made the device wait. Prints "sent",
-// "logged", "lost", "log_matches", "longest_read_pause_ms", "jobs_within_stream", "view_ms",
+// "logged", "lost", "log_matches", "longest_read_pause_ms" (and, for comparison, the longest
+// in the stream after the jobs), "jobs_within_stream", "view_ms",
 // "export_ms", "report_ms", "export_bytes", "report_bytes" and the stream's figures for bench/run.
 
 #include "app/mainwindow.h"
@@ -146,12 +147,17 @@ int main(int argc, char *argv[])
     // The pauses between reads while frames came, from the first read to the last.
     qint64 longest = 0;
     qint64 longestAt = 0;
+    // The same stream after the jobs: what the machine's other work alone makes the reads wait.
+    qint64 longestAfterJobs = 0;
     const std::vector<qint64> &reads = port->reads();
     for (size_t i = 1; i < reads.size(); ++i) {
-        if (reads[i] - reads[i - 1] > longest) {
-            longest = reads[i] - reads[i - 1];
+        const qint64 pause = reads[i] - reads[i - 1];
+        if (pause > longest) {
+            longest = pause;
             longestAt = reads[i - 1] - begin;
         }
+        if (reads[i - 1] > jobsEnd)
+            longestAfterJobs = std::max(longestAfterJobs, pause);
     }
     const qint64 sent = rig.simulatorSent();
     const LogComparison logs = compareLogs(rig.frameLogPath(), rig.logPath());
@@ -166,6 +172,7 @@ int main(int argc, char *argv[])
     report("longest_read_pause_ms", double(longest) / nsPerMs, 1);
     // When it began, from the stream's start: the jobs began a second in.
     report("longest_read_pause_at_ms", double(longestAt) / nsPerMs, 0);
+    report("longest_read_pause_after_jobs_ms", double(longestAfterJobs) / nsPerMs, 1);
     report("reads", qint64(reads.size()));
     report("jobs_began_at_ms", double(viewBegin - begin) / nsPerMs, 0);
     report("jobs_within_stream", end > jobsEnd ? QStringLiteral("yes") : QStringLiteral("no"));
