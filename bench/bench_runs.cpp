@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -28,6 +29,7 @@ using namespace uac::bench;
 namespace {
 
 constexpr int listTimings = 7;
+constexpr int listWaitMs = 60000;
 
 } // namespace
 
@@ -94,8 +96,12 @@ int main(int argc, char *argv[])
         return 1;
     std::vector<double> listMs;
     for (int i = 0; i < listTimings; ++i) {
+        // Read on the reader's thread: timed until the list shows what it read.
+        QSignalSpy listed(window.runs(), &MonitorRuns::listRefreshed);
         timer.restart();
         window.runs()->setJournalPath(path);
+        if (!listed.wait(listWaitMs))
+            return 1;
         window.runs()->runList()->repaint();
         listMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }

@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/journalcommandtexts.h"
 #include "pastrun/pastrun.h"
+#include "pastrun/pastruntexts.h"
 #include "report/runreport.h"
 #include "util/wholefile.h"
 
@@ -54,15 +55,6 @@ int listRuns(PastRunReader &reader)
     return 0;
 }
 
-// The journal's own files, never to be replaced by what -o names.
-QStringList journalFiles(const QString &journal)
-{
-    QStringList files { journal };
-    for (const char *suffix : { "-wal", "-shm", "-journal" })
-        files << journal + QLatin1String(suffix);
-    return files;
-}
-
 int writeRun(PastRunReader &reader, const CommandLine &options, const QString &journal)
 {
     const std::optional<JournalRun> run = reader.find(options.run);
@@ -71,7 +63,7 @@ int writeRun(PastRunReader &reader, const CommandLine &options, const QString &j
     const QString shown = QDir::toNativeSeparators(options.output);
     WholeFile file;
     file.protect(journalFiles(journal),
-        journalcommandtexts::outputIsJournal.arg(QDir::toNativeSeparators(journal)));
+        pastruntexts::outputIsJournal.arg(QDir::toNativeSeparators(journal)));
     if (options.action == CommandLine::Action::Export) {
         if (!reader.exportCsv(*run, options.output, file))
             return failed(reader.errorString());

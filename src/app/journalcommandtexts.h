@@ -9,9 +9,6 @@ namespace uac::journalcommandtexts {
 inline const QString failed = QStringLiteral("uacurrent: %1\n");
 // %1 the file, %2 why.
 inline const QString notWritten = QStringLiteral("%1 not written: %2");
-// Why -o is refused: %1 the journal.
-inline const QString outputIsJournal
-    = QStringLiteral("it is the journal %1 or one of its files, which are never overwritten");
 // %1 the file, %2 the run's number.
 inline const QString written = QStringLiteral("%1: run %2\n");
 

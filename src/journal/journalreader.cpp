@@ -94,4 +94,13 @@ std::vector<JournalEvent> JournalReader::events(qint64 run)
     return events;
 }
 
+std::optional<qint64> JournalReader::measurementCount(qint64 run)
+{
+    SqliteStatement count(m_db, "SELECT count(*) FROM measurements WHERE run = ?");
+    count.bind(1, run);
+    if (!count.next())
+        return std::nullopt;
+    return count.integer(0);
+}
+
 } // namespace uac

@@ -74,6 +74,8 @@ public:
     bool measurements(qint64 run, const std::function<bool(const JournalMeasurement &)> &each);
     // In order.
     std::vector<JournalEvent> events(qint64 run);
+    // How many measurements of `run` the journal holds; none when the file cannot be read.
+    std::optional<qint64> measurementCount(qint64 run);
 
 private:
     SqliteDb m_db;

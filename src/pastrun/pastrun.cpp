@@ -192,6 +192,14 @@ QString prunedNote(const JournalRun &run)
         : pastruntexts::prunedOn.arg(run.id).arg(readableTime(run.prunedUtc)).arg(samples);
 }
 
+QStringList journalFiles(const QString &journal)
+{
+    QStringList files { journal };
+    for (const char *suffix : { "-wal", "-shm", "-journal" })
+        files << journal + QLatin1String(suffix);
+    return files;
+}
+
 QString PastRunReader::defaultPath()
 {
     return QDir(Journal::defaultFolder()).filePath(journaltexts::fileName);
@@ -253,9 +261,12 @@ std::optional<JournalRun> PastRunReader::find(const QString &which)
 
 std::optional<PastRun> PastRunReader::load(const JournalRun &run)
 {
+    m_error.clear();
+    m_cancelled = false;
     PastRun past;
     past.run = run;
-    const bool read = m_reader.measurements(run.id, [&past](const JournalMeasurement &m) {
+    qint64 done = 0;
+    const bool read = m_reader.measurements(run.id, [&](const JournalMeasurement &m) {
         const bool pass = m.verdict == journaltexts::pass;
         const double limit = m.limit.value_or(NAN);
         const std::optional<double> current
@@ -273,17 +284,19 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
         } else {
             past.limits.back().lastX = double(m.sample);
         }
-        return true;
+        return goesOn(++done);
     });
     if (!read) {
-        fail(pastruntexts::journalUnreadable.arg(
-            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        failUnreadable();
+        return std::nullopt;
+    }
+    if (m_cancelled) {
+        fail(pastruntexts::cancelled);
         return std::nullopt;
     }
     const std::vector<JournalEvent> events = m_reader.events(run.id);
     if (events.empty() && !m_reader.errorString().isEmpty()) {
-        fail(pastruntexts::journalUnreadable.arg(
-            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        failUnreadable();
         return std::nullopt;
     }
     past.events = eventLog(events, past.limitChanges);
@@ -294,9 +307,12 @@ bool PastRunReader::csvChunks(qint64 run, const std::function<bool(const QByteAr
 {
     QByteArray csv = runCsvHeader();
     bool taken = true;
+    qint64 done = 0;
     const bool read = m_reader.measurements(run, [&](const JournalMeasurement &m) {
         csv += runCsvLine(RunPoint { m.sample, m.current, m.limit.value_or(NAN),
             msFromJournalTime(m.wallUtc).value_or(0), m.reading, m.verdict == journaltexts::pass });
+        if (!goesOn(++done))
+            return false;
         if (csv.size() < csvChunkBytes)
             return true;
         taken = each(csv);
@@ -304,13 +320,39 @@ bool PastRunReader::csvChunks(qint64 run, const std::function<bool(const QByteAr
         return taken;
     });
     if (!read)
-        return fail(pastruntexts::journalUnreadable.arg(
-            QDir::toNativeSeparators(m_path), m_reader.errorString()));
+        return failUnreadable();
+    if (m_cancelled)
+        return fail(pastruntexts::cancelled);
     return taken && each(csv);
+}
+
+std::optional<qint64> PastRunReader::measurementCount(qint64 run)
+{
+    m_error.clear();
+    const std::optional<qint64> count = m_reader.measurementCount(run);
+    if (!count)
+        failUnreadable();
+    return count;
+}
+
+bool PastRunReader::failUnreadable()
+{
+    return fail(pastruntexts::journalUnreadable.arg(
+        QDir::toNativeSeparators(m_path), m_reader.errorString()));
+}
+
+bool PastRunReader::goesOn(qint64 done)
+{
+    if (!m_progress || done % progressStep != 0 || m_progress(done))
+        return true;
+    m_cancelled = true;
+    return false;
 }
 
 std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
 {
+    m_error.clear();
+    m_cancelled = false;
     QByteArray csv;
     if (!csvChunks(run, [&csv](const QByteArray &chunk) {
             csv += chunk;
@@ -323,6 +365,7 @@ std::optional<QByteArray> PastRunReader::measurementsCsv(qint64 run)
 bool PastRunReader::exportCsv(const JournalRun &run, const QString &path, WholeFile &file)
 {
     m_error.clear();
+    m_cancelled = false;
     if (run.measurementsPruned())
         return fail(prunedNote(run));
     const QString shown = QDir::toNativeSeparators(path);

@@ -62,22 +62,36 @@ std::vector<RunFigure> summaryFigures(const RunSummary &summary);
 // many its summary counted.
 QString prunedNote(const JournalRun &run);
 
+// The journal `journal` and the files SQLite keeps beside it: never to be written over by an
+// export or a report.
+QStringList journalFiles(const QString &journal);
+
 // Past runs in a journal file, read on a connection that never writes. Every call that can
 // fail returns false or nothing and keeps errorString().
 class PastRunReader
 {
 public:
+    // Told, every progressStep measurements of a long read (load(), exportCsv()), how many it
+    // has taken so far; when it returns false the read stops, and the call fails cancelled().
+    using Progress = std::function<bool(qint64 done)>;
+    static constexpr qint64 progressStep = 1000;
+
     // The journal the program keeps: journal.sqlite in Journal::defaultFolder().
     static QString defaultPath();
 
     bool open(const QString &path);
     QString errorString() const { return m_error; }
+    // The last load() or export was stopped by the progress callback.
+    bool cancelled() const { return m_cancelled; }
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Newest first.
     std::optional<std::vector<JournalRun>> runs();
     // The run named by `which`: its number, or "last" for the newest.
     std::optional<JournalRun> find(const QString &which);
     std::optional<PastRun> load(const JournalRun &run);
+    // How many measurements of `run` the journal holds: the total of a long read's progress.
+    std::optional<qint64> measurementCount(qint64 run);
     // Every measurement of `run` as CSV, in order, in the form the monitor exports its points.
     std::optional<QByteArray> measurementsCsv(qint64 run);
     // The same written as `path` through `file`, whole or not at all, a chunk at a time, so
@@ -87,12 +101,17 @@ public:
 
 private:
     bool fail(const QString &why);
+    bool failUnreadable();
+    // Whether a long read goes on after its `done`th measurement.
+    bool goesOn(qint64 done);
     // Calls `each` with the CSV of `run` in pieces of about csvChunkBytes, header first.
     bool csvChunks(qint64 run, const std::function<bool(const QByteArray &)> &each);
 
     JournalReader m_reader;
     QString m_path;
     QString m_error;
+    Progress m_progress;
+    bool m_cancelled = false;
 };
 
 } // namespace uac

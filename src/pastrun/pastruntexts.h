@@ -42,6 +42,11 @@ inline const QString prunedOn
 inline const QString prunedAtAnUnknownTime
     = QStringLiteral("the measurements of run %1 are no longer in the journal (its summary "
                      "counted %2 samples): they were pruned; only its summary is kept");
+// Why a read or a file was not finished: the operator stopped it.
+inline const QString cancelled = QStringLiteral("cancelled");
+// %1 the journal, never written over by an export or a report.
+inline const QString outputIsJournal
+    = QStringLiteral("it is the journal %1 or one of its files, which are never overwritten");
 // %1 the file, %2 why.
 inline const QString notWritten = QStringLiteral("%1 not written: %2");
 

@@ -1,12 +1,16 @@
 // Runs in the monitor: a run named with its lot and operator, begun by "New run…" or by a
 // count reset in the main window, kept in the journal and remembered for the next start; when
-// the run began; the journal's faults shown in the monitor; and the strip chart's X axis,
-// zoomed into by a drag, moved and followed again.
+// the run began; the journal's faults shown in the monitor; the strip chart's X axis, zoomed
+// into by a drag, moved and followed again; and a long run of the journal exported while
+// measurements come, stopped, or finished as --export writes it.
 #include "../fakes/fakewindow.h"
+#include "../support/knownjournal.h"
+#include "../support/savedialog.h"
 #include "../support/testfiles.h"
 #include "app/mainwindow.h"
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/monitoraccess.h"
+#include "app/monitor/monitorruns.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/runnamedialog.h"
 #include "app/monitor/stripchart.h"
@@ -23,6 +27,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -31,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 
@@ -46,6 +53,9 @@ class TestMonitorRuns : public QObject
 
     // A home of its own: the monitor's settings are no other test run's.
     QTemporaryDir m_home;
+    // A journal of one run long enough that its export takes the reader a while.
+    QTemporaryDir m_long;
+    static constexpr qint64 longRun = 200000;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     FakePortController *m_rs232 = nullptr;
@@ -176,6 +186,51 @@ class TestMonitorRuns : public QObject
         return reader.runs();
     }
 
+    // The bar of the job on the journal, when it shows.
+    QProgressBar *shownProgress()
+    {
+        auto *bar = monitor()->findChild<QProgressBar *>(QStringLiteral("runsprogress"));
+        return bar && bar->isVisible() ? bar : nullptr;
+    }
+
+    // The main window measuring on COM3 with the monitor open on the long run's journal;
+    // "Export measurements…" pressed with the keyboard, the file chosen as `path`, and the
+    // export under way: its bar counts the measurements read.
+    void startLongExport(const QString &path)
+    {
+        makeWindow(journalFolder());
+        showMonitor();
+        uac::MonitorRuns *runs = monitor()->runs();
+        runs->setJournalPath(m_long.filePath(QStringLiteral("journal.sqlite")));
+        QTRY_COMPARE(runs->runList()->topLevelItemCount(), 1);
+        auto *button = monitor()->findChild<QPushButton *>(QStringLiteral("exportmeasurements"));
+        button->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        uac::test::answerSaveDialog(this, path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(shownProgress() && shownProgress()->value() > 0);
+        QVERIFY2(shownProgress()->text().startsWith(u"Exporting run 1: "),
+            qPrintable(shownProgress()->text()));
+        QVERIFY2(shownProgress()->text().endsWith(u" of 200000 measurements"),
+            qPrintable(shownProgress()->text()));
+    }
+
+    // What `uacurrent --export last` writes for the long run.
+    QByteArray exportedByTheCommandLine()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("UACURRENT_JOURNAL"), m_long.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(m_dir->path());
+        program.start(QStringLiteral(UACURRENT_PATH),
+            { QStringLiteral("--export"), QStringLiteral("last"), QStringLiteral("-o"),
+                QStringLiteral("cli.csv") });
+        if (!program.waitForFinished(120000) || program.exitCode() != 0)
+            return program.readAllStandardError();
+        return uac::test::readFile(m_dir->filePath(QStringLiteral("cli.csv")));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -184,6 +239,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         uac::setMessageHandler([](const QString &, const QString &, int) { return true; });
         uac::setBeepHandler([] {});
+        QVERIFY(uac::test::writeLongJournal(m_long.path(), longRun));
     }
 
     void init()
@@ -488,6 +544,73 @@ private slots:
         QCOMPARE(monitor()->findChild<QComboBox *>(QStringLiteral("xaxis"))->currentText(),
             QStringLiteral("time of day"));
         QCOMPARE(chart()->plotGeometry().xTitle.text, QStringLiteral("time of day"));
+    }
+
+    // A long export goes on beside the stream: frames that come meanwhile are counted at once,
+    // before it is done; the file it makes is what --export writes for the same run.
+    void measurementsCountedWhileALongRunIsExported()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("long.csv"));
+        startLongExport(path);
+        receive({ "12.5", "13.5", "14.5" });
+        QCOMPARE(count(), QStringLiteral("3"));
+        QVERIFY(shownProgress());
+        QVERIFY(!QFile::exists(path));
+        QTRY_COMPARE(shown("stat-samples"), QStringLiteral("3"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!shownProgress(), 120000);
+        QCOMPARE(monitor()->runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
+        const QByteArray written = uac::test::readFile(path);
+        QCOMPARE(written.count("\r\n"), longRun + 1);
+        QVERIFY(written == exportedByTheCommandLine());
+    }
+
+    void stoppedExportLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QByteArray>("before"); // the file at the path; empty for none
+        QTest::newRow("Cancel clicked") << "cancel" << QByteArray();
+        QTest::newRow("Escape over a file there before") << "escape" << QByteArray("kept\r\n");
+        QTest::newRow("monitor closed") << "monitor" << QByteArray("kept\r\n");
+        QTest::newRow("program closed") << "program" << QByteArray();
+    }
+
+    // An export stopped half-way, by the operator or by closing, leaves no file and no part
+    // of one, and whatever had the name before as it was.
+    void stoppedExportLeavesTheFileAsItWas()
+    {
+        QFETCH(QString, stop);
+        QFETCH(QByteArray, before);
+        const QString folder = m_dir->filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("long.csv"));
+        if (!before.isEmpty())
+            QVERIFY(uac::test::writeFile(path, before));
+        startLongExport(path);
+        if (stop == u"cancel") {
+            auto *cancel = monitor()->findChild<QPushButton *>(QStringLiteral("canceljob"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (stop == u"escape") {
+            // Back in the monitor after the dialogs, the keys are with Cancel.
+            QApplication::setActiveWindow(monitor());
+            QTRY_VERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("canceljob"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (stop == u"monitor") {
+            monitor()->close();
+        } else {
+            m_window->close();
+            m_window.reset();
+        }
+        if (m_window) {
+            QTRY_COMPARE(monitor()->runs()->note()->text(),
+                QStringLiteral("Not saved: %1: cancelled").arg(path));
+            QVERIFY(!shownProgress());
+        }
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, before.isEmpty() ? QStringList() : QStringList { "long.csv" });
+        if (!before.isEmpty())
+            QCOMPARE(uac::test::readFile(path), before);
     }
 };
 

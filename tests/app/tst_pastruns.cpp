@@ -2,6 +2,7 @@
 // read-only, the way back to the live run, and the report and measurements of the run shown,
 // through the real save dialog, on a real journal file.
 #include "../support/knownjournal.h"
+#include "../support/savedialog.h"
 #include "../support/testfiles.h"
 #include "app/monitor/monitorruns.h"
 #include "app/monitor/monitorwindow.h"
@@ -48,22 +49,9 @@ class TestPastRuns : public QObject
         }
         QCOMPARE(list->currentItem()->text(0), QString::number(id));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-
-    // The save dialog, when it opens, is given `path` in its name box and accepted.
-    void answerSaveDialog(const QString &path)
-    {
-        auto *timer = new QTimer(this);
-        timer->setInterval(10);
-        connect(timer, &QTimer::timeout, this, [timer, path] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-                static_cast<QDialog *>(dialog)->accept();
-            }
-        });
-        timer->start();
+        // The run is read on the journal's reader thread and shown when it is there.
+        QTRY_VERIFY(runs()->isShowingPastRun());
+        QCOMPARE(runs()->pastRunView()->run()->run.id, id);
     }
 
     static QString pdfText(const QString &pdf)
@@ -93,6 +81,7 @@ private slots:
         runs()->setJournalPath(m_journal.filePath(QStringLiteral("journal.sqlite")));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_COMPARE(runs()->runList()->topLevelItemCount(), 3);
     }
 
     void cleanup()
@@ -199,13 +188,47 @@ private slots:
         if (past > 0)
             choose(past);
         const QString path = m_dir->filePath(name);
-        answerSaveDialog(path);
+        test::answerSaveDialog(this, path);
         m_window->findChild<QPushButton *>(button)->click();
         QTRY_VERIFY(QFile::exists(path));
         const QString text
             = name.endsWith(u".pdf") ? pdfText(path) : QString::fromUtf8(test::readFile(path));
         QVERIFY2(text.contains(expected), qPrintable(text));
-        QCOMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
+        QTRY_COMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
+    }
+
+    void refusesToWriteOverTheJournal_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("report over the journal") << "savereport"
+                                                 << "journal.sqlite";
+        QTest::newRow("measurements over its write-ahead log") << "exportmeasurements"
+                                                               << "journal.sqlite-wal";
+    }
+    // The journal read and the files SQLite keeps beside it are never a report's or an
+    // export's target: the note says why, and the journal stays as it was.
+    void refusesToWriteOverTheJournal()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        const QString journal = m_journal.filePath(QStringLiteral("journal.sqlite"));
+        const QByteArray before = test::readFile(journal);
+        const bool walBefore = QFile::exists(journal + QStringLiteral("-wal"));
+        const QString path = m_journal.filePath(name);
+        test::answerSaveDialog(this, path);
+        auto *pressed = m_window->findChild<QPushButton *>(button);
+        pressed->setFocus();
+        QTRY_VERIFY(pressed->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(runs()->note()->text(),
+            QStringLiteral("Not saved: %1: it is the journal %2 or one of its files, which are "
+                           "never overwritten")
+                .arg(path, journal));
+        QVERIFY(test::readFile(journal) == before);
+        QCOMPARE(QFile::exists(journal + QStringLiteral("-wal")), walBefore);
+        QCOMPARE(QDir(m_journal.path()).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"),
+            QStringList());
     }
 };
 

@@ -93,4 +93,30 @@ inline bool writeKnownJournal(const QString &folder, int statusEvents = 0)
     return journal.close();
 }
 
+// Writes a journal of one long run into `folder` through the program's own journal: `count`
+// measurements (lot L-LONG), currents spread around the limit of 40 µA, a few of them
+// unreadable, and no end. Long enough that reading it takes the reader a while. True when the
+// journal closed with everything written.
+inline bool writeLongJournal(const QString &folder, qint64 count)
+{
+    // Every measurement waits in memory until the journal's thread has written it.
+    constexpr int closeTimeoutMs = 120000;
+    Journal journal(JournalOptions { folder });
+    qint64 wall = knownStartMs;
+    journal.startRun(RunStart { QStringLiteral("L-LONG"), QStringLiteral("Ada Lovelace"),
+        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall });
+    for (qint64 sample = 1; sample <= count; ++sample) {
+        const std::optional<double> current = sample % 997 == 0
+            ? std::nullopt
+            : std::optional(double(30000 + (sample * 7919) % 15000) / 1000.0);
+        const bool pass = current && *current <= 40.0;
+        journal.record(MeasurementRecord { sample, current,
+            current ? QString::number(*current, 'f', 3) : QStringLiteral("x?"),
+            knownReading(sample % 0x1000), 40.0,
+            pass ? ResponseView::Verdict::Pass : ResponseView::Verdict::Fail, sample * 1562500,
+            wall += 2 });
+    }
+    return journal.close(closeTimeoutMs);
+}
+
 } // namespace uac::test

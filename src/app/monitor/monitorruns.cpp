@@ -5,10 +5,10 @@
 #include "app/monitor/pastrunview.h"
 #include "app/monitor/runstexts.h"
 #include "app/monitor/savenote.h"
-#include "pastrun/pastrun.h"
+#include "pastrun/pastrunjobs.h"
+#include "pastrun/pastruntexts.h"
 #include "report/runreport.h"
 #include "stats/runcsv.h"
-#include "util/wholefile.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -28,6 +30,17 @@ namespace {
 // The list shows this many runs without scrolling, so the live view keeps its room.
 constexpr int listRows = 3;
 constexpr int idRole = Qt::UserRole;
+// The bar's steps: a run of billions of measurements still fits its range.
+constexpr int progressSteps = 1000;
+
+std::optional<QByteArray> makeReport(const PastRun &run, QString *why)
+{
+    RunReport report;
+    std::optional<QByteArray> pdf = report.pdf(run);
+    if (!pdf)
+        *why = report.errorString();
+    return pdf;
+}
 
 } // namespace
 
@@ -35,6 +48,7 @@ MonitorRuns::MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidge
     : QWidget(parent)
     , m_askSavePath(askSavePath)
     , m_journalPath(PastRunReader::defaultPath())
+    , m_jobs(std::make_unique<PastRunJobs>(makeReport))
 {
     setObjectName(QStringLiteral("runs"));
     auto *box = new QGroupBox(runstexts::panelTitle, this);
@@ -56,24 +70,38 @@ MonitorRuns::MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidge
     auto *refresh = new EnterButton(runstexts::refreshList, box);
     refresh->setObjectName(QStringLiteral("refreshruns"));
     connect(refresh, &QPushButton::clicked, this, &MonitorRuns::refreshList);
-    auto *report = new EnterButton(runstexts::saveReport, box);
-    report->setObjectName(QStringLiteral("savereport"));
-    connect(report, &QPushButton::clicked, this, [this] { exportReport(); });
-    auto *measurements = new EnterButton(runstexts::exportMeasurements, box);
-    measurements->setObjectName(QStringLiteral("exportmeasurements"));
-    connect(measurements, &QPushButton::clicked, this, [this] { exportMeasurements(); });
+    m_report = new EnterButton(runstexts::saveReport, box);
+    m_report->setObjectName(QStringLiteral("savereport"));
+    connect(m_report, &QPushButton::clicked, this, &MonitorRuns::exportReport);
+    m_measurements = new EnterButton(runstexts::exportMeasurements, box);
+    m_measurements->setObjectName(QStringLiteral("exportmeasurements"));
+    connect(m_measurements, &QPushButton::clicked, this, &MonitorRuns::exportMeasurements);
     m_note = new QLabel(runstexts::showingLive, box);
     m_note->setObjectName(QStringLiteral("runsnote"));
     // A long path in the note must not widen the window.
     m_note->setMinimumWidth(1);
     m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_progress = new QProgressBar(box);
+    m_progress->setObjectName(QStringLiteral("runsprogress"));
+    m_progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_progress->hide();
+    m_cancel = new EnterButton(runstexts::cancel, box);
+    m_cancel->setObjectName(QStringLiteral("canceljob"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &MonitorRuns::cancelJob);
+    // Escape anywhere in the monitor stops the job, as it would close a progress dialog.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &MonitorRuns::cancelJob);
 
     // The buttons in one row with the note under the list, so the runs take little of the
     // height the live view grows into.
     auto *row = new QHBoxLayout;
     row->addWidget(m_note, 1);
-    for (QPushButton *button :
-        std::initializer_list<QPushButton *> { m_current, refresh, report, measurements })
+    row->addWidget(m_progress, 1);
+    for (QPushButton *button : std::initializer_list<QPushButton *> {
+             m_cancel, m_current, refresh, m_report, m_measurements })
         row->addWidget(button);
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->addWidget(m_list);
@@ -81,7 +109,7 @@ MonitorRuns::MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidge
 
     m_past = new PastRunView(this);
     auto *exportEvents = new QAction(monitortexts::exportEvents, m_past->eventList());
-    connect(exportEvents, &QAction::triggered, this, [this] { exportPastEvents(); });
+    connect(exportEvents, &QAction::triggered, this, &MonitorRuns::exportPastEvents);
     m_past->eventList()->addAction(exportEvents);
     m_past->eventList()->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -93,6 +121,64 @@ MonitorRuns::MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidge
     // Below the view: the run at a glance comes first, the journal's runs after it.
     column->addWidget(m_views, 1);
     column->addWidget(box);
+    connectJobs();
+}
+
+// The thread is joined before the widgets go, so no job outlives what it reports to.
+MonitorRuns::~MonitorRuns()
+{
+    m_jobs.reset();
+}
+
+void MonitorRuns::connectJobs()
+{
+    const PastRunWorker *worker = m_jobs->worker();
+    connect(
+        worker, &PastRunWorker::progressed, this, [this](qint64 job, qint64 done, qint64 total) {
+            if (job == m_busyJob)
+                showProgress(done, total);
+        });
+    connect(worker, &PastRunWorker::runsListed, this,
+        [this](qint64 job, const std::vector<JournalRun> &runs) {
+            if (job == m_listJob)
+                showList(runs);
+        });
+    connect(worker, &PastRunWorker::runFound, this, [this](qint64 job, const JournalRun &run) {
+        if (job != m_busyJob)
+            return;
+        const std::function<void(qint64)> then = std::move(m_onFound);
+        endBusy();
+        then(run.id);
+    });
+    connect(worker, &PastRunWorker::runLoaded, this,
+        [this](qint64 job, const std::shared_ptr<PastRun> &run) {
+            if (job != m_busyJob)
+                return;
+            endBusy();
+            m_past->show(std::move(*run));
+            m_views->setCurrentWidget(m_past);
+            m_note->setText(runstexts::showingPast.arg(m_past->run()->run.id));
+        });
+    connect(worker, &PastRunWorker::fileWritten, this, [this](qint64 job, const QString &path) {
+        if (job != m_busyJob)
+            return;
+        endBusy();
+        showSaved(m_note, path);
+    });
+    connect(worker, &PastRunWorker::failed, this, [this](qint64 job, const QString &why) {
+        if (job == m_listJob) {
+            // No journal yet is no fault: the list is empty until the first run is written.
+            m_list->clear();
+            m_list->setToolTip(why);
+            emit listRefreshed();
+        } else if (job == m_busyJob) {
+            jobFailed(why);
+        }
+    });
+    connect(worker, &PastRunWorker::cancelled, this, [this](qint64 job) {
+        if (job == m_busyJob)
+            jobCancelled();
+    });
 }
 
 void MonitorRuns::setJournalPath(const QString &path)
@@ -109,19 +195,15 @@ void MonitorRuns::showEvent(QShowEvent *event)
 
 void MonitorRuns::refreshList()
 {
+    m_listJob = m_jobs->listRuns(m_journalPath);
+}
+
+void MonitorRuns::showList(const std::vector<JournalRun> &runs)
+{
     m_list->clear();
-    PastRunReader reader;
-    std::optional<std::vector<JournalRun>> runs;
-    if (reader.open(m_journalPath))
-        runs = reader.runs();
-    if (!runs) {
-        // No journal yet is no fault: the list is empty until the first run is written.
-        m_list->setToolTip(reader.errorString());
-        return;
-    }
     m_list->setToolTip(QString());
     QList<QTreeWidgetItem *> items;
-    for (const JournalRun &run : *runs) {
+    for (const JournalRun &run : runs) {
         auto *item = new QTreeWidgetItem(runRow(run));
         item->setData(0, idRole, run.id);
         items << item;
@@ -131,30 +213,25 @@ void MonitorRuns::refreshList()
         m_list->resizeColumnToContents(column);
     if (!items.isEmpty())
         m_list->setCurrentItem(items.first());
+    emit listRefreshed();
 }
 
-bool MonitorRuns::showPastRun(qint64 id)
+void MonitorRuns::showPastRun(qint64 id)
 {
-    PastRunReader reader;
-    std::optional<JournalRun> run;
-    std::optional<PastRun> past;
-    if (reader.open(m_journalPath) && (run = reader.find(QString::number(id))))
-        past = reader.load(*run);
-    if (!past) {
-        m_note->setText(reader.errorString());
-        return false;
-    }
-    m_past->show(std::move(*past));
-    m_views->setCurrentWidget(m_past);
-    m_note->setText(runstexts::showingPast.arg(id));
-    return true;
+    if (isBusy())
+        return;
+    beginBusy(m_jobs->loadRun(m_journalPath, id), runstexts::reading.arg(id));
 }
 
 void MonitorRuns::showCurrentRun()
 {
+    // A run still being read would take the view back from the live run once read.
+    if (isBusy() && m_busyPath.isEmpty())
+        cancelJob();
     m_views->setCurrentIndex(0);
     m_past->clear();
-    m_note->setText(runstexts::showingLive);
+    if (!isBusy())
+        m_note->setText(runstexts::showingLive);
 }
 
 bool MonitorRuns::isShowingPastRun() const
@@ -162,99 +239,127 @@ bool MonitorRuns::isShowingPastRun() const
     return m_views->currentWidget() == m_past;
 }
 
-std::optional<qint64> MonitorRuns::shownRunId()
+void MonitorRuns::withShownRun(std::function<void(qint64)> then)
 {
+    if (isBusy())
+        return;
     if (isShowingPastRun())
-        return m_past->run()->run.id;
-    PastRunReader reader;
-    std::optional<JournalRun> newest;
-    if (reader.open(m_journalPath))
-        newest = reader.find(QStringLiteral("last"));
-    if (!newest) {
-        m_note->setText(reader.errorString());
-        return std::nullopt;
-    }
-    return newest->id;
+        return then(m_past->run()->run.id);
+    m_onFound = std::move(then);
+    beginBusy(m_jobs->findRun(m_journalPath, pastruntexts::lastRun), runstexts::findingNewest);
 }
 
-bool MonitorRuns::ask(const QString &caption, const QString &name, const QString &filter,
-    const std::function<bool(const QString &)> &save)
+void MonitorRuns::ask(qint64 id, const QString &caption, const QString &name, const QString &filter,
+    const std::function<qint64(const QString &)> &start)
 {
-    const std::optional<qint64> id = shownRunId();
-    if (!id)
-        return false;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = m_askSavePath(this, caption, QDir(folder).filePath(name.arg(*id)), filter);
-    return !path.isEmpty() && save(path);
+    const QString path = m_askSavePath(this, caption, QDir(folder).filePath(name.arg(id)), filter);
+    // Another job may have begun while the dialog was open.
+    if (path.isEmpty() || isBusy())
+        return;
+    beginBusy(start(path), m_busyWhat, path);
 }
 
-bool MonitorRuns::exportReport()
+void MonitorRuns::exportReport()
 {
-    return ask(runstexts::saveReportTitle, runstexts::reportName, runstexts::pdfFilter,
-        [this](const QString &path) { return saveReport(path); });
+    withShownRun([this](qint64 id) {
+        m_busyWhat = runstexts::writingReport.arg(id);
+        ask(id, runstexts::saveReportTitle, runstexts::reportName, runstexts::pdfFilter,
+            [this, id](
+                const QString &path) { return m_jobs->writeReport(m_journalPath, id, path); });
+    });
 }
 
-bool MonitorRuns::exportMeasurements()
+void MonitorRuns::exportMeasurements()
 {
-    return ask(runstexts::exportMeasurementsTitle, runstexts::measurementsName,
-        monitortexts::csvFilter, [this](const QString &path) { return saveMeasurements(path); });
+    withShownRun([this](qint64 id) {
+        m_busyWhat = runstexts::exporting.arg(id);
+        ask(id, runstexts::exportMeasurementsTitle, runstexts::measurementsName,
+            monitortexts::csvFilter, [this, id](const QString &path) {
+                return m_jobs->writeMeasurements(m_journalPath, id, path);
+            });
+    });
 }
 
-bool MonitorRuns::exportPastEvents()
+void MonitorRuns::exportPastEvents()
 {
-    if (!isShowingPastRun())
-        return false;
-    return ask(runstexts::exportEventsTitle, runstexts::eventsName, monitortexts::csvFilter,
+    if (!isShowingPastRun() || isBusy())
+        return;
+    const qint64 id = m_past->run()->run.id;
+    m_busyWhat = runstexts::savingEvents.arg(id);
+    ask(id, runstexts::exportEventsTitle, runstexts::eventsName, monitortexts::csvFilter,
         [this](const QString &path) {
-            WholeFile file;
-            return file.write(path, eventsCsv(m_past->run()->events))
-                ? saved(path)
-                : notSaved(path, file.errorString());
+            return m_jobs->writeBytes(m_journalPath, path, eventsCsv(m_past->run()->events));
         });
 }
 
-bool MonitorRuns::saveReport(const QString &path)
+void MonitorRuns::cancelJob()
 {
-    std::optional<PastRun> live;
-    if (!isShowingPastRun()) {
-        const std::optional<qint64> id = shownRunId();
-        if (!id)
-            return false;
-        PastRunReader reader;
-        std::optional<JournalRun> run;
-        if (reader.open(m_journalPath) && (run = reader.find(QString::number(*id))))
-            live = reader.load(*run);
-        if (!live)
-            return notSaved(path, reader.errorString());
-    }
-    RunReport report;
-    const PastRun &shown = live ? *live : *m_past->run();
-    return report.write(shown, path) ? saved(path) : notSaved(path, report.errorString());
+    if (isBusy())
+        m_jobs->cancel(m_busyJob);
 }
 
-bool MonitorRuns::saveMeasurements(const QString &path)
+void MonitorRuns::beginBusy(qint64 job, const QString &what, const QString &path)
 {
-    const std::optional<qint64> id = shownRunId();
-    if (!id)
-        return false;
-    PastRunReader reader;
-    std::optional<QByteArray> csv;
-    if (reader.open(m_journalPath))
-        csv = reader.measurementsCsv(*id);
-    if (!csv)
-        return notSaved(path, reader.errorString());
-    WholeFile file;
-    return file.write(path, *csv) ? saved(path) : notSaved(path, file.errorString());
+    m_busyJob = job;
+    m_busyWhat = what;
+    m_busyPath = path;
+    // Until the worker counts the measurements, the bar only says that it works.
+    m_progress->setRange(0, 0);
+    m_progress->setFormat(what);
+    m_note->hide();
+    m_progress->show();
+    m_cancel->show();
+    m_list->setEnabled(false);
+    m_report->setEnabled(false);
+    m_measurements->setEnabled(false);
+    m_escape->setEnabled(true);
+    m_cancel->setFocus();
 }
 
-bool MonitorRuns::saved(const QString &path)
+void MonitorRuns::endBusy()
 {
-    return showSaved(m_note, path);
+    const bool hadFocus = m_cancel->hasFocus();
+    m_busyJob = 0;
+    m_onFound = nullptr;
+    m_escape->setEnabled(false);
+    m_list->setEnabled(true);
+    m_report->setEnabled(true);
+    m_measurements->setEnabled(true);
+    m_cancel->hide();
+    m_progress->hide();
+    m_note->show();
+    if (hadFocus)
+        m_list->setFocus();
+    emit jobEnded();
 }
 
-bool MonitorRuns::notSaved(const QString &path, const QString &why)
+void MonitorRuns::showProgress(qint64 done, qint64 total)
 {
-    return showNotSaved(m_note, path, why);
+    m_progress->setRange(0, progressSteps);
+    m_progress->setValue(total > 0 ? int(done * progressSteps / total) : progressSteps);
+    m_progress->setFormat(runstexts::progress.arg(m_busyWhat).arg(done).arg(total));
+}
+
+void MonitorRuns::jobFailed(const QString &why)
+{
+    const QString path = m_busyPath;
+    endBusy();
+    if (path.isEmpty())
+        m_note->setText(why);
+    else
+        showNotSaved(m_note, path, why);
+}
+
+void MonitorRuns::jobCancelled()
+{
+    const QString path = m_busyPath;
+    const QString what = m_busyWhat;
+    endBusy();
+    if (path.isEmpty())
+        m_note->setText(runstexts::stopped.arg(what));
+    else
+        showNotSaved(m_note, path, pastruntexts::cancelled);
 }
 
 } // namespace uac

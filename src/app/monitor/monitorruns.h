@@ -1,22 +1,30 @@
 #pragma once
 
+#include "pastrun/pastrun.h"
+
 #include <QWidget>
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QStackedWidget;
 class QTreeWidget;
 
 namespace uac {
 
+class PastRunJobs;
 class PastRunView;
 
 // The runs of the journal above the monitor's view: a list of them, newest first, and below it
 // the live run or, once one is chosen (Return or a double click on its row), that past run
 // read-only from the journal until "Current run" returns to the live view. "Save report…" and
 // "Export measurements…" act on the run shown; for the live run that is the journal's newest.
+// The journal is read and the files are written on a thread of their own, so the window goes
+// on taking measurements meanwhile; a bar shows how far a long job is, and Cancel or Escape
+// stops it with nothing written.
 class MonitorRuns : public QWidget
 {
     Q_OBJECT
@@ -28,45 +36,70 @@ public:
     // `live` is the monitor's live view, which this takes in; `askSavePath` is the monitor's
     // way to ask for a file, read each time it asks.
     MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidget *parent = nullptr);
+    ~MonitorRuns() override;
 
     // The journal read; the program's own by default.
     void setJournalPath(const QString &path);
-    // Reads the list of runs again.
+    // Reads the list of runs again; listRefreshed() once it shows what was read.
     void refreshList();
 
-    // Shows run `id` read-only; false, with the reason on the note, when it cannot be read.
-    bool showPastRun(qint64 id);
+    // Reads run `id` and then shows it read-only; the note says why when it cannot be read.
+    void showPastRun(qint64 id);
     void showCurrentRun();
     bool isShowingPastRun() const;
 
-    // Ask for a file, then save the report / the measurements of the run shown; true when
-    // saved. The note says which file was saved, or why not.
-    bool exportReport();
-    bool exportMeasurements();
-    bool exportPastEvents();
-    bool saveReport(const QString &path);
-    bool saveMeasurements(const QString &path);
+    // Ask for a file, then save the report / the measurements / the events of the run shown.
+    // The note says which file was saved, or why not.
+    void exportReport();
+    void exportMeasurements();
+    void exportPastEvents();
+    // Stops the read, report or export going on: nothing is written.
+    void cancelJob();
+    bool isBusy() const { return m_busyJob != 0; }
 
     QTreeWidget *runList() const { return m_list; }
     PastRunView *pastRunView() const { return m_past; }
     QLabel *note() const { return m_note; }
+    QProgressBar *progressBar() const { return m_progress; }
+
+signals:
+    void listRefreshed();
+    // A read, report or export ended, however it ended; the note says how.
+    void jobEnded();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The run shown: the past one, or the journal's newest for the live view.
-    std::optional<qint64> shownRunId();
-    bool ask(const QString &caption, const QString &name, const QString &filter,
-        const std::function<bool(const QString &)> &save);
-    // Say on the note that `path` was saved / why it was not; each returns whether it was.
-    bool saved(const QString &path);
-    bool notSaved(const QString &path, const QString &why);
+    void connectJobs();
+    // Calls `then` with the number of the run shown: the past one, or the journal's newest
+    // for the live view, found first.
+    void withShownRun(std::function<void(qint64)> then);
+    // Asks for a file for run `id`; `start` hands the job on for the path chosen.
+    void ask(qint64 id, const QString &caption, const QString &name, const QString &filter,
+        const std::function<qint64(const QString &)> &start);
+    void beginBusy(qint64 job, const QString &what, const QString &path = QString());
+    void endBusy();
+    void showList(const std::vector<JournalRun> &runs);
+    void showProgress(qint64 done, qint64 total);
+    void jobFailed(const QString &why);
+    void jobCancelled();
 
     const SavePathAsker &m_askSavePath;
     QString m_journalPath;
+    std::unique_ptr<PastRunJobs> m_jobs;
+    qint64 m_listJob = 0;
+    qint64 m_busyJob = 0;
+    QString m_busyWhat; // what the job does, as the bar says it
+    QString m_busyPath; // the file it writes; empty for a read
+    std::function<void(qint64)> m_onFound; // what comes after finding the newest run
     QTreeWidget *m_list = nullptr;
     QPushButton *m_current = nullptr;
+    QPushButton *m_report = nullptr;
+    QPushButton *m_measurements = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QShortcut *m_escape = nullptr;
     QLabel *m_note = nullptr;
     QStackedWidget *m_views = nullptr;
     PastRunView *m_past = nullptr;

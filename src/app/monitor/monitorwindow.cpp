@@ -261,6 +261,8 @@ void MonitorWindow::hideEvent(QHideEvent *event)
 
 void MonitorWindow::closeEvent(QCloseEvent *event)
 {
+    // A report or export nobody sees finish is not written.
+    m_runs->cancelJob();
     QSettings settings(monitortexts::settingsOrganisation, monitortexts::settingsApplication);
     settings.setValue(
         monitortexts::placeKey, isMaximized() || isFullScreen() ? normalGeometry() : geometry());

@@ -23,6 +23,18 @@ inline const QString showingLive = QStringLiteral("Showing the current run as it
 inline const QString showingPast
     = QStringLiteral("Showing run %1 as the journal holds it, read-only");
 
+// While a job on the journal runs: %1 what it does, %2 measurements done, %3 of how many.
+inline const QString progress = QStringLiteral("%1: %2 of %3 measurements");
+inline const QString cancel = QStringLiteral("Cancel");
+// What a job does: %1 the run's number.
+inline const QString reading = QStringLiteral("Reading run %1");
+inline const QString writingReport = QStringLiteral("Writing the report of run %1");
+inline const QString exporting = QStringLiteral("Exporting run %1");
+inline const QString savingEvents = QStringLiteral("Saving the events of run %1");
+inline const QString findingNewest = QStringLiteral("Finding the newest run");
+// %1 what the job did.
+inline const QString stopped = QStringLiteral("%1: cancelled");
+
 // Above a past run's view: %1 its number, %2 lot, %3 operator, %4 port, %5 start, %6 end.
 inline const QString pastTitle = QStringLiteral("Run %1 · lot %2 · operator %3 · %4 · %5 to %6");
 inline const QString notGiven = QStringLiteral("—");
