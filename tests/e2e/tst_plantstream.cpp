@@ -319,13 +319,15 @@ private slots:
             qPrintable(second.reason()));
         QVERIFY(second.reason().contains(QStringLiteral("bench = ")));
         QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
-        const int statesBefore = int(subscriber.payloads("/state").size());
+        QTRY_COMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
+            QStringLiteral("online"));
+        // No more fighting: nobody is thrown off, so no last will says offline.
+        const qsizetype statesBefore = subscriber.payloads("/state").size();
         QTest::qWait(3000);
         QCOMPARE(brokerShown(), QStringLiteral("connected"));
         QCOMPARE(second.state(), PlantLink::State::Refused);
-        QCOMPARE(int(subscriber.payloads("/state").size()), statesBefore);
-        QCOMPARE(lastJson(subscriber, "/state").value(QStringLiteral("state")).toString(),
-            QStringLiteral("online"));
+        for (const QByteArray &state : subscriber.payloads("/state").mid(statesBefore))
+            QVERIFY2(state.contains("\"online\""), state.constData());
     }
 
     // kill -9 of the broker mid-stream and a restart: the stream goes on, and what the broker

@@ -104,7 +104,7 @@ inline bool writeLongJournal(const QString &folder, qint64 count)
     Journal journal(JournalOptions { folder });
     qint64 wall = knownStartMs;
     journal.startRun(RunStart { QStringLiteral("L-LONG"), QStringLiteral("Ada Lovelace"),
-        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall });
+        QStringLiteral("bench-7"), QStringLiteral("COM3"), QStringLiteral("1.00.01"), wall, {} });
     for (qint64 sample = 1; sample <= count; ++sample) {
         const std::optional<double> current = sample % 997 == 0
             ? std::nullopt
