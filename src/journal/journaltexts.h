@@ -50,6 +50,13 @@ inline const QString waitingNotSent
     = QStringLiteral("; %1 measurements in it had not reached the broker and are not sent");
 inline const QString waitingUnknown = QStringLiteral(
     "; the measurements in it that had not reached the broker cannot be counted and are not sent");
+// %1 the log, %2 how many of its pages, %3 where the journal and its log were kept.
+inline const QString logDamaged = QStringLiteral(
+    "The journal's write-ahead log %1 was damaged: %2 of its pages could not be read, and what "
+    "they held is not in the journal; the journal and its log as found were kept as %3");
+inline const QString logDamagedNotKept = QStringLiteral(
+    "The journal's write-ahead log %1 was damaged: %2 of its pages could not be read, and what "
+    "they held is not in the journal; they could not be kept aside");
 // %1 the file.
 inline const QString goneWhileOpen = QStringLiteral(
     "The journal %1 was deleted or replaced while in use; a new journal was started");

@@ -106,6 +106,11 @@ private:
     bool replaceFile(const QString &why, JournalFileKind kind);
     bool prepare();
     bool keepRun();
+    // A free name in the journal's folder for a file kept aside as `what` ("corrupt", …).
+    QString keptName(const QString &what) const;
+    // A log left by a crash with pages SQLite will not take back is copied aside with its
+    // file, and the loss told.
+    void keepDamagedLog();
     // The name the file now has; none when it could not be moved.
     std::optional<QString> moveAside(bool foreign);
     // False once the file opened is no longer at the journal's path: deleted, or replaced.
@@ -150,6 +155,7 @@ private:
     QString m_reason;
     QString m_cause; // why the file could not be written last
     bool m_checkOnOpen = true;
+    bool m_logChecked = false;
     QString m_openError;
     JournalFileKind m_openKind = JournalFileKind::Unreadable;
     std::optional<FileIdentity> m_opened; // the file open now

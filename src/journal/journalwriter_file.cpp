@@ -5,6 +5,7 @@
 #include "journal/journalschema.h"
 #include "journal/journaltexts.h"
 #include "journal/journalwriter.h"
+#include "journal/walcheck.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -73,6 +74,11 @@ bool JournalWriter::openFile()
         m_openKind = JournalFileKind::Unreadable;
         return false;
     }
+    // Once, before SQLite first reads the log a crash may have left.
+    if (!m_logChecked) {
+        m_logChecked = true;
+        keepDamagedLog();
+    }
     if (!m_db.open(path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
         return failed();
     m_db.setBusyTimeout(busyTimeoutMs);
@@ -130,15 +136,36 @@ bool JournalWriter::stillOpenAtPath() const
     return !m_opened || fileIdentity(path()) == m_opened;
 }
 
-std::optional<QString> JournalWriter::moveAside(bool foreign)
+QString JournalWriter::keptName(const QString &what) const
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString prefix
-        = foreign ? QStringLiteral("journal-foreign-%1") : QStringLiteral("journal-corrupt-%1");
+    const QString name = QStringLiteral("journal-%1-%2").arg(what, stamp);
     const QDir folder(m_options.folder);
-    QString kept = folder.filePath(prefix.arg(stamp) + QStringLiteral(".sqlite"));
+    QString kept = folder.filePath(name + QStringLiteral(".sqlite"));
     for (int n = 2; QFile::exists(kept); ++n)
-        kept = folder.filePath(prefix.arg(stamp) + QStringLiteral("-%1.sqlite").arg(n));
+        kept = folder.filePath(name + QStringLiteral("-%1.sqlite").arg(n));
+    return kept;
+}
+
+void JournalWriter::keepDamagedLog()
+{
+    // SQLite takes back what a log holds up to its first page that does not check out, and
+    // drops the rest without a word: measurements a crash left there would go unseen.
+    const QString log = path() + QStringLiteral("-wal");
+    const qint64 lost = pagesLostInLog(log);
+    if (lost == 0)
+        return;
+    const QString kept = keptName(QStringLiteral("log-damaged"));
+    const bool copied
+        = QFile::copy(path(), kept) && QFile::copy(log, kept + QStringLiteral("-wal"));
+    tell(true,
+        (copied ? journaltexts::logDamaged.arg(log).arg(lost).arg(kept)
+                : journaltexts::logDamagedNotKept.arg(log).arg(lost)));
+}
+
+std::optional<QString> JournalWriter::moveAside(bool foreign)
+{
+    const QString kept = keptName(foreign ? QStringLiteral("foreign") : QStringLiteral("corrupt"));
     if (!QFile::rename(path(), kept))
         return std::nullopt;
     // Its write-ahead log belongs to it; the shared-memory index is rebuilt from the log.

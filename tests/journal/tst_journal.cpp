@@ -7,6 +7,7 @@
 #include "journal/sqlitedb.h"
 #include "journal/utcstamp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -360,6 +361,74 @@ private slots:
         QVERIFY(told.contains(kept.first()));
         QCOMPARE(test::readFile(m_dir->filePath(kept.first())), before);
         QCOMPARE(committed(), size_t(3));
+    }
+
+    // A crash leaves batches in the write-ahead log. A page there that does not check out
+    // makes SQLite drop it and all after it unseen: the journal and its log are copied aside
+    // as found, and the loss told. A log cut short mid-write loses nothing committed.
+    void damagedLogLeftByACrashIsKeptAndTold_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("told");
+        // clang-format off
+        QTest::newRow("a page in the middle damaged") << "damaged" << true;
+        QTest::newRow("the last page cut short") << "cut" << false;
+        QTest::newRow("the log whole") << "none" << false;
+        // clang-format on
+    }
+    void damagedLogLeftByACrashIsKeptAndTold()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, told);
+        {
+            Journal journal(options());
+            journal.startRun(runAt(QDateTime::currentMSecsSinceEpoch()));
+            QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        }
+        const QString log = path() + QStringLiteral("-wal");
+        {
+            // Batches committed into the log and left there, as by a program killed.
+            SqliteDb db;
+            QVERIFY(db.open(path(), SQLITE_OPEN_READWRITE));
+            db.setCheckpointOnClose(false);
+            QVERIFY(db.exec("PRAGMA wal_autocheckpoint = 0"));
+            for (int batch = 0; batch < 10; ++batch) {
+                QVERIFY2(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < 200) INSERT INTO measurements (run, sample, "
+                                 "monotonic_ns, wall_utc, reading, verdict, delivered) "
+                                 "SELECT 1, i, 0, '2025-12-17T08:30:00.000Z', 'ABCD', 'PASS', "
+                                 "NULL FROM n"),
+                    qPrintable(db.errorString()));
+            }
+        }
+        QByteArray found = test::readFile(log);
+        QVERIFY(found.size() > 32 + 6 * (24 + 4096));
+        if (fault == u"damaged")
+            found[32 + 3 * (24 + 4096) + 24 + 2000]
+                = char(found[32 + 3 * (24 + 4096) + 24 + 2000] ^ 0x55);
+        else if (fault == u"cut")
+            found.chop(100);
+        QVERIFY(test::writeFile(log, found));
+
+        Journal journal(options());
+        QSignalSpy states(&journal, &Journal::stateChanged);
+        journal.startRun(runAt(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY2(journal.close(), qPrintable(journal.errorString()));
+        QCoreApplication::processEvents();
+        const QStringList kept
+            = QDir(m_dir->path()).entryList({ QStringLiteral("journal-log-damaged-*.sqlite-wal") });
+        if (!told) {
+            QCOMPARE(states.size(), 0);
+            QCOMPARE(kept.size(), 0);
+            return;
+        }
+        QCOMPARE(states.size(), 1);
+        const QString said = states.first().at(1).toString();
+        QVERIFY2(said.startsWith(
+                     QStringLiteral("The journal's write-ahead log %1 was damaged: ").arg(log)),
+            qPrintable(said));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(test::readFile(m_dir->filePath(kept.first())), found);
     }
 
     // A journal deleted while in use takes nothing written after it with it.
