@@ -16,20 +16,27 @@ bool JournalReader::open(const QString &path)
     if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
         return false;
     m_db.setBusyTimeout(busyTimeoutMs);
-    // A journal being made may hold nothing yet; anything else must be this program's.
+    // A journal being made may hold nothing yet, and one the journal's thread is setting up
+    // may not be readable for a moment (the reads say so then); anything else must be this
+    // program's.
     const JournalFileCheck check = checkJournalFile(m_db, false);
-    if (check.kind == JournalFileKind::New || check.kind == JournalFileKind::Ours) {
-        m_layout = m_db.integer("PRAGMA user_version").value_or(0);
+    if (check.kind != JournalFileKind::Foreign && check.kind != JournalFileKind::Damaged)
         return true;
-    }
     m_error = check.kind == JournalFileKind::Foreign ? journaltexts::notAJournal.arg(check.reason)
                                                      : check.reason;
     m_db.close();
     return false;
 }
 
+qint64 JournalReader::layout()
+{
+    // Asked at each read: the journal's thread may make or upgrade the file meanwhile.
+    return m_db.integer("PRAGMA user_version").value_or(0);
+}
+
 std::vector<JournalRun> JournalReader::runs()
 {
+    const qint64 fileLayout = layout();
     std::vector<JournalRun> runs;
     const QByteArray sql
         = QByteArrayLiteral(
@@ -40,8 +47,8 @@ std::vector<JournalRun> JournalReader::runs()
               "ORDER BY id DESC LIMIT 1), ")
         // Columns the file's layout may not have yet: it is upgraded only by the program
         // that writes it.
-        + (m_layout >= 3 ? "key, " : "NULL, ")
-        + (m_layout >= 2
+        + (fileLayout >= 3 ? "key, " : "NULL, ")
+        + (fileLayout >= 2
                 ? "(SELECT count(*) FROM measurements WHERE run = runs.id AND delivered = 0)"
                 : "0")
         + " FROM runs ORDER BY id DESC";
@@ -82,7 +89,7 @@ std::vector<JournalEvent> JournalReader::events(qint64 run)
 {
     std::vector<JournalEvent> events;
     const QByteArray sql = QByteArrayLiteral("SELECT wall_utc, kind, text, ")
-        + (m_layout >= 3 ? "repeats, last_utc" : "1, NULL")
+        + (layout() >= 3 ? "repeats, last_utc" : "1, NULL")
         + " FROM events WHERE run = ? ORDER BY id";
     SqliteStatement read(m_db, sql.constData());
     read.bind(1, run);

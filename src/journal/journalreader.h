@@ -78,9 +78,11 @@ public:
     std::optional<qint64> measurementCount(qint64 run);
 
 private:
+    // The file's layout (user_version) now.
+    qint64 layout();
+
     SqliteDb m_db;
     QString m_error; // why open() refused the path
-    qint64 m_layout = 0; // the file's user_version
 };
 
 } // namespace uac
