@@ -50,8 +50,9 @@ void PlantAccess::startRun()
     m_repeats.clear();
     m_repeated.reset();
     m_repeatsUntold = false;
+    // The port open and the limit in force carry over into the run that begins.
     m_run = PlantRun { start.key, start.lot, start.operatorName, m_run.port, start.wallMs,
-        std::nullopt, QString(), m_limit, RunSummary {} };
+        std::nullopt, QString(), m_run.limit, RunSummary {} };
     sendRun();
 }
 
@@ -102,7 +103,6 @@ void PlantAccess::happened(const RunEvent &event)
         || event.kind == EventKind::LimitSent;
     // Handed on at once: the run's next message, whenever it goes, has the limit in force.
     if (limit) {
-        m_limit = event.limit;
         m_run.limit = event.limit;
         sendRun();
     }

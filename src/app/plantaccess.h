@@ -55,7 +55,6 @@ private:
     Plant m_plant;
     RunStatistics m_statistics;
     PlantRun m_run;
-    std::optional<double> m_limit; // the limit in force, as the last change told it
     qint64 m_events = 0; // events of the run so far
     EventRepeats m_repeats;
     std::optional<PlantEvent> m_repeated; // the run's last event, with its repeats so far

@@ -203,10 +203,7 @@ bool JournalWriter::write()
         // The connection still reads the file that went: what of it waited is counted there.
         const QString notSent = waitingNotSent(m_db);
         closeFile();
-        m_opened.reset();
-        m_delivered.clear();
-        if (m_outbox)
-            m_outbox->replaced();
+        forgetFile();
         tell(true, journaltexts::goneWhileOpen.arg(path()) + notSent);
     }
     if (!m_db.isOpen() && !open())

@@ -113,6 +113,9 @@ private:
     void keepDamagedLog();
     // The name the file now has; none when it could not be moved.
     std::optional<QString> moveAside(bool foreign);
+    // The file at the journal's path is given up (kept aside, deleted, replaced): what was
+    // known of it goes, and the publisher reads the next one from its start.
+    void forgetFile();
     // False once the file opened is no longer at the journal's path: deleted, or replaced.
     bool stillOpenAtPath() const;
     static std::optional<FileIdentity> fileIdentity(const QString &path);

@@ -39,10 +39,7 @@ bool JournalWriter::replaceFile(const QString &why, JournalFileKind kind)
         fail((foreign ? journaltexts::foreignNotMovedAside : journaltexts::notMovedAside).arg(why));
         return false;
     }
-    // Acknowledgements taken for the old file's rows would mark the new file's.
-    m_delivered.clear();
-    if (m_outbox)
-        m_outbox->replaced();
+    forgetFile();
     QString notSent;
     if (!foreign) {
         SqliteDb keptFile;
@@ -174,8 +171,16 @@ std::optional<QString> JournalWriter::moveAside(bool foreign)
         QFile::rename(log, kept + QStringLiteral("-wal"));
     QFile::remove(path() + QStringLiteral("-shm"));
     m_checkOnOpen = true;
-    m_opened.reset();
     return kept;
+}
+
+void JournalWriter::forgetFile()
+{
+    m_opened.reset();
+    // Acknowledgements taken for the old file's rows would mark the new file's.
+    m_delivered.clear();
+    if (m_outbox)
+        m_outbox->replaced();
 }
 
 void JournalWriter::pruneWhenDue()
