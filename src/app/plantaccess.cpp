@@ -13,6 +13,7 @@ PlantAccess::PlantAccess(MeasurementStream &stream, const JournalRecorder &recor
     : m_stream(stream)
     , m_recorder(recorder)
     , m_plant(options, std::move(outbox), journalPath)
+    , m_brokerEvents(stream, options.connectionHoldsMs)
 {
     connect(&m_plant, &Plant::stateChanged, this, &PlantAccess::stateChanged);
     m_runTimer.setInterval(runIntervalMs);
@@ -38,6 +39,7 @@ void PlantAccess::closing()
     m_closed = true;
     m_stream.unsubscribe(this);
     m_runTimer.stop();
+    m_brokerEvents.stop();
     endRun();
     m_plant.close();
 }
@@ -139,7 +141,7 @@ void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)
                                                                : planttexts::stateWaiting;
     const QString told = reason.isEmpty() ? planttexts::brokerState.arg(word)
                                           : planttexts::brokerStateWhy.arg(word, reason);
-    m_stream.publishEvent(EventKind::Broker, told);
+    m_brokerEvents.stateChanged(state, told);
     // A refusal lasts until someone mends the settings: whoever started the program hears of
     // it too, as of settings that could not be read.
     if (state == PlantLink::State::Refused)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/brokerevents.h"
 #include "plant/plant.h"
 #include "responses/measurementstream.h"
 #include "stats/runevents.h"
@@ -53,6 +54,7 @@ private:
     MeasurementStream &m_stream;
     const JournalRecorder &m_recorder;
     Plant m_plant;
+    BrokerEvents m_brokerEvents;
     RunStatistics m_statistics;
     PlantRun m_run;
     qint64 m_events = 0; // events of the run so far

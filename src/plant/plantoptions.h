@@ -26,6 +26,9 @@ struct PlantOptions
     int retryFirstMs = 1000;
     int retryLongestMs = 30000;
     int refusedRetryMs = 30000;
+    // A connection lost again sooner than this after it came back is a broker that flaps:
+    // the loss goes on with the outage before it rather than being a new one.
+    int connectionHoldsMs = 10000;
     // A broker that takes the connection but never answers is left after this long.
     int answerTimeoutMs = 10000;
     int keepAliveSeconds = 30;

@@ -48,18 +48,19 @@ void MeasurementStream::publishReset()
 
 void MeasurementStream::publishEvent(EventKind kind, const QString &text)
 {
-    if (m_observers.empty())
-        return;
-    const RunEvent event { kind, text, monotonicNow(), wallNow() };
+    if (!m_observers.empty())
+        publishEvent(RunEvent { kind, text, monotonicNow(), wallNow() });
+}
+
+void MeasurementStream::publishEvent(const RunEvent &event)
+{
     tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
 }
 
 void MeasurementStream::publishLimit(EventKind kind, double limit)
 {
-    if (m_observers.empty())
-        return;
-    const RunEvent event { kind, QString(), monotonicNow(), wallNow(), limit };
-    tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
+    if (!m_observers.empty())
+        publishEvent(RunEvent { kind, QString(), monotonicNow(), wallNow(), limit });
 }
 
 qint64 MeasurementStream::monotonicNow()

@@ -52,6 +52,10 @@ struct RunEvent
     qint64 monotonicNs = 0;
     qint64 wallMs = 0;
     double limit = 0.0; // in microamps, for LimitEntered, LimitRead and LimitSent
+    // Told again while what it says lasts, in other words (a broker that stays away while its
+    // reason changes, or comes back too briefly to count): a repeat of the last event when
+    // that is of its kind, rather than a new one.
+    bool continuesLast = false;
 };
 
 // A view of the run that follows the measurements as they are evaluated.
@@ -77,6 +81,8 @@ public:
     void publish(const MeasurementRecord &record);
     void publishReset();
     void publishEvent(EventKind kind, const QString &text);
+    // An event stamped by whoever tells it.
+    void publishEvent(const RunEvent &event);
     // LimitEntered, LimitRead or LimitSent with the limit in microamps.
     void publishLimit(EventKind kind, double limit);
 

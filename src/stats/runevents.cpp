@@ -46,23 +46,30 @@ bool isRepeatOf(
     }
 }
 
-void RunEventLog::add(EventKind kind, const QString &text, qint64 wallMs)
+void RunEventLog::add(EventKind kind, const QString &text, qint64 wallMs, bool continuesLast)
 {
-    add(kind, text, wallMs, wallMs, 1);
+    add(RunEventEntry { kind, text, wallMs, wallMs, 1 }, continuesLast);
 }
 
 void RunEventLog::add(
     EventKind kind, const QString &text, qint64 firstWallMs, qint64 lastWallMs, qint64 repeats)
 {
-    if (!m_entries.empty()
-        && isRepeatOf(kind, text, m_entries.front().kind, m_entries.front().text)) {
-        RunEventEntry &repeated = m_entries.front();
-        repeated.text = text;
-        repeated.lastWallMs = lastWallMs;
-        repeated.repeats += repeats;
-        return;
+    add(RunEventEntry { kind, text, firstWallMs, lastWallMs, repeats }, false);
+}
+
+void RunEventLog::add(const RunEventEntry &entry, bool continuesLast)
+{
+    if (!m_entries.empty()) {
+        RunEventEntry &newest = m_entries.front();
+        if (continuesLast ? entry.kind == newest.kind
+                          : isRepeatOf(entry.kind, entry.text, newest.kind, newest.text)) {
+            newest.text = entry.text;
+            newest.lastWallMs = entry.lastWallMs;
+            newest.repeats += entry.repeats;
+            return;
+        }
     }
-    m_entries.push_front(RunEventEntry { kind, text, firstWallMs, lastWallMs, repeats });
+    m_entries.push_front(entry);
     ++m_added;
     if (qsizetype(m_entries.size()) > m_capacity) {
         m_entries.pop_back();
@@ -72,7 +79,9 @@ void RunEventLog::add(
 
 bool EventRepeats::add(const RunEvent &event)
 {
-    if (m_last && isRepeatOf(event.kind, event.text, m_last->kind, m_last->text)) {
+    if (m_last
+        && (event.continuesLast ? event.kind == m_last->kind
+                                : isRepeatOf(event.kind, event.text, m_last->kind, m_last->text))) {
         ++m_streak.repeats;
         m_streak.lastWallMs = event.wallMs;
         m_streak.text = event.text;

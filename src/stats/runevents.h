@@ -27,15 +27,15 @@ bool isRepeatOf(
     EventKind kind, const QString &text, EventKind previousKind, const QString &previousText);
 
 // The events in the order they came, newest first, up to a bound. An event is counted on the
-// newest entry instead of listed again when it is that entry's event once more (isRepeatOf),
-// and the entry then reads as the latest said it. When the bound is reached the oldest entry
-// goes, and the log counts how many went.
+// newest entry instead of listed again when it is that entry's event once more (isRepeatOf) or
+// goes on with it (RunEvent::continuesLast), and the entry then reads as the latest said it. When
+// the bound is reached the oldest entry goes, and the log counts how many went.
 class RunEventLog
 {
 public:
     explicit RunEventLog(qsizetype capacity);
 
-    void add(EventKind kind, const QString &text, qint64 wallMs);
+    void add(EventKind kind, const QString &text, qint64 wallMs, bool continuesLast = false);
     // An event that came `repeats` times in a row, the last at `lastWallMs`, as a journal keeps
     // it.
     void add(
@@ -50,15 +50,17 @@ public:
     qint64 dropped() const { return m_dropped; }
 
 private:
+    void add(const RunEventEntry &entry, bool continuesLast);
+
     std::deque<RunEventEntry> m_entries;
     qsizetype m_capacity;
     qint64 m_added = 0;
     qint64 m_dropped = 0;
 };
 
-// Folds an event that comes right after itself into the first, for the journal and the
-// broker's topic: one event with a count and the time of the last, not one per measurement
-// while a fault lasts.
+// Folds an event that comes right after itself, or goes on with the last one
+// (RunEvent::continuesLast), into the first, for the journal and the broker's topic: one event with
+// a count and the time of the last, not one per measurement while a fault lasts.
 class EventRepeats
 {
 public:

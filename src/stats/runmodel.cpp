@@ -110,7 +110,7 @@ void RunModel::happened(const RunEvent &event)
         m_refusal = event.text;
         break;
     case EventKind::Broker:
-        addEvent(EventKind::Status, event.text, event.wallMs);
+        addEvent(EventKind::Broker, event.text, event.wallMs, event.continuesLast);
         break;
     case EventKind::CountsReset:
     case EventKind::LimitChanged:
@@ -181,9 +181,9 @@ void RunModel::answer(const QString &text, QString detail, qint64 wallMs, bool r
         detail.isEmpty() ? text : statstexts::answerWithDetail.arg(text, detail), wallMs);
 }
 
-void RunModel::addEvent(EventKind kind, const QString &text, qint64 wallMs)
+void RunModel::addEvent(EventKind kind, const QString &text, qint64 wallMs, bool continuesLast)
 {
-    m_events.add(kind, text, wallMs);
+    m_events.add(kind, text, wallMs, continuesLast);
     ++m_eventsVersion;
     ++m_version;
 }

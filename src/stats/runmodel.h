@@ -79,7 +79,7 @@ public:
     quint64 eventsVersion() const { return m_eventsVersion; }
 
 private:
-    void addEvent(EventKind kind, const QString &text, qint64 wallMs);
+    void addEvent(EventKind kind, const QString &text, qint64 wallMs, bool continuesLast = false);
     // The limit in effect is now `limit`; `cause` ends the event of a change.
     void limitIs(double limit, const QString &cause, qint64 wallMs);
     void status(const QString &text, qint64 wallMs);

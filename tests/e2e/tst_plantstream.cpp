@@ -30,6 +30,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <csignal>
 #include <set>
 #include <subscriber.h>
@@ -368,6 +369,65 @@ private slots:
                 limits << told.value(QStringLiteral("text")).toString();
         }
         QVERIFY2(limits.contains(QStringLiteral("45.000")), qPrintable(limits.join(u',')));
+    }
+
+    // A broker that takes the bench back and loses it again and again: the outage is one event
+    // with a count and an end, in the journal and on the topic, until a connection holds.
+    void flappingBrokerIsOneEvent()
+    {
+        Broker broker;
+        Subscriber subscriber;
+        QVERIFY(startBoth(broker, subscriber));
+        PlantOptions options = plantAt(broker.port());
+        options.connectionHoldsMs = 4000;
+        startBench(options);
+        QTRY_COMPARE(brokerShown(), QStringLiteral("connected"));
+        const int flaps = 4;
+        for (int flap = 0; flap < flaps; ++flap) {
+            broker.kill();
+            QTRY_VERIFY(brokerShown().startsWith(QStringLiteral("waiting")));
+            QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+            QTRY_COMPARE_WITH_TIMEOUT(brokerShown(), QStringLiteral("connected"), 10000);
+        }
+        // The last connection holds.
+        QTest::qWait(options.connectionHoldsMs + 1000);
+        const QAbstractItemModel *listed = m_window->monitor()
+                                               .window()
+                                               ->findChild<QTreeView *>(QStringLiteral("events"))
+                                               ->model();
+        QStringList monitorStates;
+        for (int row = listed->rowCount() - 1; row >= 0; --row) {
+            const QString text = listed->index(row, 1).data().toString();
+            if (text.startsWith(u"Broker"))
+                monitorStates << text.section(u':', 0, 0);
+        }
+        m_window->close();
+
+        JournalReader reader;
+        QVERIFY(reader.open(journalPath()));
+        std::vector<JournalEvent> states;
+        for (const JournalEvent &event : reader.events(reader.runs().at(0).id))
+            if (event.kind == journaltexts::kindBroker)
+                states.push_back(event);
+        QStringList told;
+        for (const JournalEvent &event : states)
+            told << event.text.section(u':', 0, 0);
+        QCOMPARE(told,
+            QStringList({ QStringLiteral("Broker waiting"), QStringLiteral("Broker connected"),
+                QStringLiteral("Broker waiting"), QStringLiteral("Broker connected") }));
+        QCOMPARE(monitorStates, told);
+        const qint64 outageRepeats = states.at(2).repeats;
+        QVERIFY2(outageRepeats >= flaps, qPrintable(QString::number(outageRepeats)));
+
+        // The topic has the events the journal has, the outage told again with its repeats
+        // under the place it has in the run.
+        std::set<qint64> places;
+        for (const QByteArray &payload : subscriber.payloads("/event")) {
+            const QJsonObject event = QJsonDocument::fromJson(payload).object();
+            if (event.value(QStringLiteral("kind")).toString() == journaltexts::kindBroker)
+                places.insert(event.value(QStringLiteral("seq")).toInteger());
+        }
+        QVERIFY2(places.size() <= 4, qPrintable(QString::number(places.size())));
     }
 
     // The broker takes the connection and never answers: the measurements are shown, logged
