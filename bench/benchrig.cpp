@@ -260,7 +260,7 @@ bool BenchRig::start(
     m_window = std::make_unique<MainWindow>(std::move(rs232));
     m_window->setSettingsFolder(m_dir.path());
     if (m_journal) {
-        JournalOptions journal = journalOptions(m_plant.has_value());
+        JournalOptions journal = journalOptions(m_plant);
         journal.folder = m_dir.filePath(QStringLiteral("journal"));
         m_window->startJournal(journal);
         if (m_plant)

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     uac::MainWindow window(std::make_unique<uac::SerialPortController>());
     uac::installAlertDialog(&window);
     const std::optional<uac::PlantOptions> plant = uac::plantOptions(options.broker);
-    window.startJournal(uac::journalOptions(plant.has_value()));
+    window.startJournal(uac::journalOptions(plant));
     if (plant)
         window.startPlant(*plant);
     window.load();

@@ -28,11 +28,13 @@ std::optional<PlantOptions> plantOptions(const QString &brokerOption)
     return config.options();
 }
 
-JournalOptions journalOptions(bool publishing)
+JournalOptions journalOptions(const std::optional<PlantOptions> &plant)
 {
     JournalOptions options { Journal::defaultFolder() };
-    if (publishing) {
+    if (plant) {
         options.outbox = true;
+        options.site = plant->site;
+        options.bench = plant->bench;
         options.batchIntervalMs = publishingBatchIntervalMs;
     }
     return options;

@@ -12,8 +12,8 @@ namespace uac {
 // be used; then standard error says why.
 std::optional<PlantOptions> plantOptions(const QString &brokerOption);
 
-// The journal's options at start-up: with an outbox, written in short batches, when
-// publishing to a broker.
-JournalOptions journalOptions(bool publishing);
+// The journal's options at start-up: when publishing to a broker, with an outbox that keeps
+// the bench's names with each run, written in short batches.
+JournalOptions journalOptions(const std::optional<PlantOptions> &plant);
 
 } // namespace uac

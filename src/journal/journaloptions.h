@@ -18,6 +18,10 @@ struct JournalOptions
     // Measurements are kept as waiting for the plant's broker until it acknowledges them, and
     // pruning leaves them alone. Off: they are stored as not for a broker.
     bool outbox = false;
+    // The names the bench publishes under, with the outbox: each run keeps those it was taken
+    // under, so that what of it waits goes out under them, whatever the names are by then.
+    QString site = {};
+    QString bench = {};
     // How often what was handed over is written: sooner means a measurement reaches the
     // broker sooner, at the cost of more, smaller transactions.
     int batchIntervalMs = 100;

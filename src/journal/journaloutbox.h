@@ -20,6 +20,9 @@ struct OutboxMeasurement
     QByteArray reading;
     std::optional<double> limit;
     bool pass = false;
+    // The plant's names its run was taken under; empty when the run does not say.
+    QString site = {};
+    QString bench = {};
 };
 
 // The journal as the plant broker's outbox. The journal's thread tells through it what it has

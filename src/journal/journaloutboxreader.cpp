@@ -15,7 +15,7 @@ struct JournalOutboxReader::Statements
     explicit Statements(SqliteDb &db)
         : waiting(db,
             "SELECT m.rowid, r.key, m.sample, m.wall_utc, m.current_ua, m.reading, m.limit_ua, "
-            "m.verdict FROM measurements AS m JOIN runs AS r ON r.id = m.run "
+            "m.verdict, r.site, r.bench FROM measurements AS m JOIN runs AS r ON r.id = m.run "
             "WHERE m.delivered = 0 AND m.rowid > ? ORDER BY m.rowid LIMIT ?")
         , count(db, "SELECT count(*) FROM measurements WHERE delivered = 0")
     { }
@@ -69,7 +69,8 @@ bool JournalOutboxReader::waiting(qint64 after, int limit, std::vector<OutboxMea
     read.bind(2, qint64(limit));
     while (read.next()) {
         rows.push_back(OutboxMeasurement { read.integer(0), read.utf8(1), read.integer(2),
-            read.utf8(3), read.real(4), read.utf8(5), read.real(6), read.utf8(7) == pass });
+            read.utf8(3), read.real(4), read.utf8(5), read.real(6), read.utf8(7) == pass,
+            read.text(8), read.text(9) });
     }
     return read.done();
 }

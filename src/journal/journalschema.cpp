@@ -74,6 +74,14 @@ UPDATE runs SET key = lower(hex(randomblob(16)));
 CREATE UNIQUE INDEX runs_by_key ON runs (key);
 )";
 
+// Version 4: the plant's site and bench a run was taken under, when it was published. NULL:
+// not published, or taken before names were kept; what of it waits goes out under the
+// bench's names of the day.
+constexpr char toVersion4[] = R"(
+ALTER TABLE runs ADD COLUMN site TEXT;
+ALTER TABLE runs ADD COLUMN bench TEXT;
+)";
+
 bool setVersion(SqliteDb &db, int version)
 {
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
@@ -96,7 +104,8 @@ bool createJournalSchema(SqliteDb &db)
     // same path as one made by that version.
     const bool upgraded = (*version >= 1 || (db.exec(schema) && setVersion(db, 1)))
         && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)))
-        && (*version >= 3 || (db.exec(toVersion3) && setVersion(db, 3)));
+        && (*version >= 3 || (db.exec(toVersion3) && setVersion(db, 3)))
+        && (*version >= 4 || (db.exec(toVersion4) && setVersion(db, 4)));
     static const QByteArray mark
         = "PRAGMA application_id = " + QByteArray::number(journalApplicationId);
     if (!upgraded || !db.exec(mark.constData())) {

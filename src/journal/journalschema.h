@@ -7,7 +7,8 @@ class SqliteDb;
 // The layout of the journal's tables, kept as the file's user_version. Version 2 added whether
 // each measurement reached the plant's broker.
 // Version 3 gave each run its key, and an event its repeats.
-constexpr int journalSchemaVersion = 3;
+// Version 4 gave each run the site and bench it was published under.
+constexpr int journalSchemaVersion = 4;
 
 // Makes the tables and indexes in a file that has none yet (user_version 0) and brings a file
 // of an older layout up to this one; leaves a file of this layout alone.

@@ -45,8 +45,8 @@ struct JournalWriter::Statements
             "limit_ua, verdict, delivered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , event(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)")
         , runStart(db,
-              "INSERT INTO runs (lot, operator, host, port, version, start_utc, key) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?)")
+              "INSERT INTO runs (lot, operator, host, port, version, start_utc, key, site, bench) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , runEnd(db,
               "UPDATE runs SET end_utc = ?, end_reason = ?, samples = ?, passes = ?, fails = ?, "
               "mean_ua = ?, sigma_ua = ?, min_ua = ?, max_ua = ?, limit_ua = ?, cpu = ? "
@@ -368,7 +368,7 @@ bool JournalWriter::apply(const PendingMeasurement &measurement, const RunState 
         QByteArray(wall.data(), qsizetype(wall.size())), measurement.current,
         QByteArray::fromStdString(measurement.reading),
         std::isnan(measurement.limit) ? std::nullopt : std::optional(measurement.limit),
-        measurement.pass });
+        measurement.pass, m_options.site, m_options.bench });
     return true;
 }
 
@@ -417,6 +417,8 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         const UtcStamp wall = utcStamp(start->wallMs);
         insert.bind(6, wall);
         insert.bind(7, start->key);
+        insert.bind(8, m_options.outbox ? m_options.site.toUtf8() : QByteArray());
+        insert.bind(9, m_options.outbox ? m_options.bench.toUtf8() : QByteArray());
         if (!insert.run())
             return false;
         run.id = m_db.lastInsertId();

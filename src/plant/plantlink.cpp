@@ -485,7 +485,7 @@ void PlantLink::pump()
         if (!m_read.empty() && !corked)
             corked.emplace(*this);
         for (const OutboxMeasurement &row : m_read) {
-            if (!publish(m_topics.measurement, measurementPayload(row), false, row.row))
+            if (!publish(measurementTopic(row), measurementPayload(row), false, row.row))
                 return;
             m_cursor = row.row;
         }
@@ -529,6 +529,15 @@ bool PlantLink::takeWaiting(int limit)
     // The file held fewer than asked: the rest is what the journal stores from now on.
     m_caughtUp = int(m_read.size()) < limit;
     return true;
+}
+
+const QByteArray &PlantLink::measurementTopic(const OutboxMeasurement &row)
+{
+    if (row.site.isEmpty() || (row.site == m_options.site && row.bench == m_options.bench))
+        return m_topics.measurement;
+    if (!m_takenUnder || m_takenUnder->site != row.site || m_takenUnder->bench != row.bench)
+        m_takenUnder = TakenUnder { row.site, row.bench, PlantTopics(row.site, row.bench) };
+    return m_takenUnder->topics.measurement;
 }
 
 int PlantLink::publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row)

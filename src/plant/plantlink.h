@@ -100,6 +100,8 @@ private:
     // the journal just stored while this link keeps up, else from the file. False when the
     // file cannot be read.
     bool takeWaiting(int limit);
+    // Under the names its run was taken under: a rename since does not move it.
+    const QByteArray &measurementTopic(const OutboxMeasurement &row);
     // The message's id, 0 when libmosquitto did not take it.
     int publish(const QByteArray &topic, const QByteArray &payload, bool retain, qint64 row);
     void eventAcknowledged(int mid);
@@ -114,6 +116,15 @@ private:
     const QString m_journalPath;
     QThread *const m_home;
     const PlantTopics m_topics;
+    // The topics of the names a run waiting from before a rename was taken under, the last
+    // ones asked for.
+    struct TakenUnder
+    {
+        QString site;
+        QString bench;
+        PlantTopics topics;
+    };
+    std::optional<TakenUnder> m_takenUnder;
     const QByteArray m_clientId;
 
     mosquitto *m_mosq = nullptr;

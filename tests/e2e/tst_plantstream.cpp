@@ -130,7 +130,7 @@ class TestPlantStream : public QObject
     {
         m_window = std::make_unique<MainWindow>(std::make_unique<SerialPortController>());
         m_window->setSettingsFolder(m_dir->path());
-        JournalOptions journal = journalOptions(true);
+        JournalOptions journal = journalOptions(options);
         journal.folder = journalFolder();
         m_window->startJournal(journal);
         m_window->startPlant(options);
@@ -428,6 +428,47 @@ private slots:
                 places.insert(event.value(QStringLiteral("seq")).toInteger());
         }
         QVERIFY2(places.size() <= 4, qPrintable(QString::number(places.size())));
+    }
+
+    // Measurements that waited for the broker go out under the bench's names they were taken
+    // under, not under those it was renamed to since.
+    void renamedBenchSendsEachRunUnderItsNames()
+    {
+        Broker broker;
+        broker.usePort(test::freeLoopbackPort());
+        PlantOptions options = plantAt(broker.port());
+        startBench(options);
+        QCOMPARE(m_sim->command(QStringLiteral("burst 300")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("300"), 30000);
+        m_window->close();
+        QCOMPARE(waitingIn(journalPath()), 300);
+
+        Subscriber subscriber;
+        QVERIFY2(broker.start(), qPrintable(broker.errorString()));
+        QVERIFY2(subscriber.start(broker.port(), QStringLiteral("uacurrent/v2/#")),
+            qPrintable(subscriber.errorString()));
+        options.bench = QStringLiteral("b2");
+        options.site = QStringLiteral("annex");
+        startBench(options);
+        QCOMPARE(m_sim->command(QStringLiteral("burst 200")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(samples(), QStringLiteral("200"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(waitingIn(journalPath()), 0, 30000);
+        m_window->close();
+
+        JournalReader reader;
+        QVERIFY(reader.open(journalPath()));
+        const std::vector<JournalRun> runs = reader.runs(); // newest first
+        const auto runsUnder = [&](const QByteArray &names) {
+            std::set<QString> keys;
+            for (const QByteArray &payload : subscriber.payloads(names + "/measurement"))
+                keys.insert(QJsonDocument::fromJson(payload)
+                                .object()
+                                .value(QStringLiteral("run"))
+                                .toString());
+            return std::pair(subscriber.payloads(names + "/measurement").size(), keys);
+        };
+        QCOMPARE(runsUnder("/hall/b1"), std::pair(qsizetype(300), std::set { runs.at(1).key }));
+        QCOMPARE(runsUnder("/annex/b2"), std::pair(qsizetype(200), std::set { runs.at(0).key }));
     }
 
     // The broker takes the connection and never answers: the measurements are shown, logged
