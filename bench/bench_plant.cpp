@@ -23,6 +23,7 @@
 #include "testfiles.h"
 
 #include "app/mainwindow.h"
+#include "stats/eventkinds.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -87,7 +88,7 @@ bool portOpenedIn(const QString &path)
         return false;
     for (const JournalRun &run : reader.runs()) {
         for (const JournalEvent &event : reader.events(run.id)) {
-            if (event.kind == journaltexts::kindPortOpened)
+            if (event.kind == eventKindWord(EventKind::PortOpened))
                 return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "journal/journalrecorder.h"
 #include "journal/journaltexts.h"
 #include "plant/planttexts.h"
+#include "stats/eventkinds.h"
 
 #include <cstdio>
 
@@ -101,14 +102,13 @@ void PlantAccess::happened(const RunEvent &event)
     default:
         break;
     }
-    const bool limit = event.kind == EventKind::LimitEntered || event.kind == EventKind::LimitRead
-        || event.kind == EventKind::LimitSent;
+    const bool limit = isLimitKind(event.kind);
     // Handed on at once: the run's next message, whenever it goes, has the limit in force.
     if (limit) {
         m_run.limit = event.limit;
         sendRun();
     }
-    const QString text = limit ? QString::number(event.limit, 'f', 3) : event.text;
+    const QString text = eventStoredText(event);
     if (m_repeats.add(event)) {
         const EventRepeats::Streak &streak = m_repeats.streak();
         if (m_repeated) {
@@ -120,7 +120,7 @@ void PlantAccess::happened(const RunEvent &event)
         return;
     }
     sendRepeats();
-    m_repeated = PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindText(event.kind), text,
+    m_repeated = PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindWord(event.kind), text,
         1, std::nullopt };
     m_plant.happened(*m_repeated);
 }

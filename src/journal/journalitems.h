@@ -27,9 +27,6 @@ struct RunSummary
 
 RunSummary summaryOf(const RunStatistics &statistics);
 
-// The name an event of `kind` is stored and published under.
-const QString &eventKindText(EventKind kind);
-
 // A run begins.
 struct RunStart
 {

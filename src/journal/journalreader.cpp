@@ -3,6 +3,7 @@
 #include "journal/journalfile.h"
 #include "journal/journalschema.h"
 #include "journal/journaltexts.h"
+#include "stats/eventkinds.h"
 
 #include <sqlite3.h>
 
@@ -53,7 +54,7 @@ std::vector<JournalRun> JournalReader::runs()
                 : "0")
         + " FROM runs ORDER BY id DESC";
     SqliteStatement read(m_db, sql.constData());
-    read.bind(1, journaltexts::kindPruned);
+    read.bind(1, eventKindWord(EventKind::Pruned));
     while (read.next()) {
         JournalRun run { read.integer(0), read.text(1), read.text(2), read.text(3), read.text(4),
             read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt,

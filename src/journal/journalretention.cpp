@@ -5,6 +5,7 @@
 #include "journal/journaltexts.h"
 #include "journal/sqlitedb.h"
 #include "journal/utcstamp.h"
+#include "stats/eventkinds.h"
 #include "stats/runstatistics.h"
 
 #include <cmath>
@@ -121,7 +122,7 @@ int prune(SqliteDb &db, const JournalOptions &options, qint64 nowMs, qint64 curr
             return -1;
         mark.bind(1, run.id);
         mark.bind(2, now);
-        mark.bind(3, journaltexts::kindPruned);
+        mark.bind(3, eventKindWord(EventKind::Pruned));
         mark.bind(4, journaltexts::prunedEvent.arg(measurements));
         if (!mark.run())
             return -1;

@@ -18,22 +18,7 @@ inline const QString endReset = QStringLiteral("reset");
 inline const QString endClosing = QStringLiteral("closing");
 inline const QString endSignal = QStringLiteral("signal");
 
-// The kinds of events.
-inline const QString kindStatus = QStringLiteral("status");
-inline const QString kindPortOpened = QStringLiteral("port opened");
-inline const QString kindPortClosed = QStringLiteral("port closed");
-inline const QString kindPortLost = QStringLiteral("port lost");
-inline const QString kindCommandSent = QStringLiteral("command sent");
-inline const QString kindLimitEntered = QStringLiteral("limit entered");
-inline const QString kindLimitRead = QStringLiteral("limit read");
-inline const QString kindLimitSent = QStringLiteral("limit sent");
-inline const QString kindLimitEcho = QStringLiteral("limit echo");
-inline const QString kindRefused = QStringLiteral("refused");
-inline const QString kindJournal = QStringLiteral("journal");
-inline const QString kindBroker = QStringLiteral("broker");
-// Retention removed the run's measurements; its row and summary stay. Its time tells when.
-inline const QString kindPruned = QStringLiteral("pruned");
-// The text of that event: %1 how many measurements went.
+// The text of the event of a run whose measurements retention removed: %1 how many went.
 inline const QString prunedEvent = QStringLiteral("Measurements pruned from the journal: %1");
 
 inline const QString pass = QStringLiteral("PASS");

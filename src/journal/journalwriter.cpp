@@ -7,6 +7,7 @@
 #include "journal/journaloutbox.h"
 #include "journal/journaltexts.h"
 #include "journal/utcstamp.h"
+#include "stats/eventkinds.h"
 #include "util/numbers.h"
 
 #include <QDateTime>
@@ -17,24 +18,6 @@
 #include <sqlite3.h>
 
 namespace uac {
-
-namespace {
-
-// A limit's event carries its value, not a text: the row keeps the value as the limit box
-// shows it, so the run's limit can be followed through every change.
-QString eventText(const RunEvent &event)
-{
-    switch (event.kind) {
-    case EventKind::LimitEntered:
-    case EventKind::LimitRead:
-    case EventKind::LimitSent:
-        return formatFixed3(event.limit);
-    default:
-        return event.text;
-    }
-}
-
-} // namespace
 
 // Prepared once per connection: a batch costs no parsing.
 struct JournalWriter::Statements
@@ -335,7 +318,7 @@ bool JournalWriter::noteDropped(qint64 run)
     event.bind(1, run);
     const UtcStamp now = utcStamp(QDateTime::currentMSecsSinceEpoch());
     event.bind(2, now);
-    event.bind(3, journaltexts::kindJournal);
+    event.bind(3, eventKindWord(EventKind::Journal));
     event.bind(4, journaltexts::measurementsDropped.arg(m_dropped));
     return event.run();
 }
@@ -381,8 +364,8 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(1, run.id);
         const UtcStamp wall = utcStamp(event->wallMs);
         insert.bind(2, wall);
-        insert.bind(3, eventKindText(event->kind));
-        insert.bind(4, eventText(*event));
+        insert.bind(3, eventKindWord(event->kind));
+        insert.bind(4, eventStoredText(*event));
         if (!insert.run())
             return false;
         run.lastEvent = m_db.lastInsertId();

@@ -3,7 +3,9 @@
 #include "journal/journal.h"
 #include "journal/journaltexts.h"
 #include "pastrun/pastruntexts.h"
+#include "stats/eventkinds.h"
 #include "stats/runcsv.h"
+#include "stats/runeventlist.h"
 #include "stats/runfigures.h"
 #include "stats/statstexts.h"
 #include "util/numbers.h"
@@ -38,48 +40,21 @@ int digitsAt(const QString &text, qsizetype at, qsizetype count)
     return value;
 }
 
-// An event of the journal as the monitor lists it.
-EventKind entryKind(const QString &kind)
-{
-    if (kind == journaltexts::kindPortOpened)
-        return EventKind::PortOpened;
-    if (kind == journaltexts::kindPortClosed)
-        return EventKind::PortClosed;
-    if (kind == journaltexts::kindPortLost)
-        return EventKind::PortLost;
-    if (kind == journaltexts::kindCommandSent)
-        return EventKind::CommandSent;
-    return EventKind::Status;
-}
-
-QString entryText(EventKind kind, const QString &text)
-{
-    switch (kind) {
-    case EventKind::PortOpened:
-        return statstexts::portOpened.arg(text);
-    case EventKind::PortClosed:
-        return statstexts::portClosed.arg(text);
-    case EventKind::PortLost:
-        return statstexts::portLost.arg(text);
-    case EventKind::CommandSent:
-        return statstexts::commandSent.arg(text);
-    default:
-        return text;
-    }
-}
-
-// The journal's events and the limit's changes, in the order they came.
+// The journal's events and the limit's changes, in the order they came, listed as the live
+// run lists them.
 RunEventLog eventLog(
     const std::vector<JournalEvent> &events, const std::vector<LimitChange> &changes)
 {
-    RunEventLog log(qsizetype(std::max<size_t>(1, events.size() + changes.size())));
+    RunEventList list(qsizetype(std::max<size_t>(1, events.size() + changes.size())));
     auto change = changes.begin();
     const auto addChangesUntil = [&](const QString &wallUtc) {
-        for (; change != changes.end() && (wallUtc.isNull() || change->wallUtc < wallUtc); ++change)
-            log.add(EventKind::LimitChanged,
-                statstexts::limitChanged.arg(
-                    formatFixed3(change->before), formatFixed3(change->after)),
-                msFromJournalTime(change->wallUtc).value_or(0));
+        for (; change != changes.end() && (wallUtc.isNull() || change->wallUtc < wallUtc);
+             ++change) {
+            const qint64 wallMs = msFromJournalTime(change->wallUtc).value_or(0);
+            if (!list.limit())
+                list.measuredAgainst(change->before, wallMs);
+            list.measuredAgainst(change->after, wallMs);
+        }
     };
     for (const JournalEvent &event : events) {
         addChangesUntil(event.wallUtc);
@@ -87,13 +62,19 @@ RunEventLog eventLog(
         // holds its command or status without a text.
         if (event.text.isEmpty())
             continue;
-        const EventKind kind = entryKind(event.kind);
-        const qint64 first = msFromJournalTime(event.wallUtc).value_or(0);
-        log.add(kind, entryText(kind, event.text), first,
-            msFromJournalTime(event.lastUtc).value_or(first), event.repeats);
+        RunEvent told { eventKindOfWord(event.kind).value_or(EventKind::Status), event.text, 0,
+            msFromJournalTime(event.wallUtc).value_or(0) };
+        if (isLimitKind(told.kind)) {
+            const std::optional<double> limit = storedLimit(event.text);
+            if (limit)
+                told.limit = *limit;
+            else
+                told.kind = EventKind::Status;
+        }
+        list.happened(told, event.repeats, msFromJournalTime(event.lastUtc).value_or(0));
     }
     addChangesUntil(QString());
-    return log;
+    return list.events();
 }
 
 } // namespace

@@ -42,6 +42,8 @@ enum class EventKind {
     LimitChanged, // the limit in effect changed
     Answer, // the controller answered a command
     Journal, // the journal could no longer be written, could again, or was replaced
+    // Kept by the journal only.
+    Pruned, // retention removed the run's measurements; its row and summary stay
 };
 
 // Something that happened in the run besides a measurement.

@@ -17,6 +17,7 @@
 #include "link/serialportcontroller.h"
 #include "plant/plant.h"
 #include "plant/planttexts.h"
+#include "stats/eventkinds.h"
 #include "testfiles.h"
 #include "util/messages.h"
 
@@ -407,7 +408,7 @@ private slots:
         QVERIFY(reader.open(journalPath()));
         std::vector<JournalEvent> states;
         for (const JournalEvent &event : reader.events(reader.runs().at(0).id))
-            if (event.kind == journaltexts::kindBroker)
+            if (event.kind == eventKindWord(EventKind::Broker))
                 states.push_back(event);
         QStringList told;
         for (const JournalEvent &event : states)
@@ -424,7 +425,7 @@ private slots:
         std::set<qint64> places;
         for (const QByteArray &payload : subscriber.payloads("/event")) {
             const QJsonObject event = QJsonDocument::fromJson(payload).object();
-            if (event.value(QStringLiteral("kind")).toString() == journaltexts::kindBroker)
+            if (event.value(QStringLiteral("kind")).toString() == eventKindWord(EventKind::Broker))
                 places.insert(event.value(QStringLiteral("seq")).toInteger());
         }
         QVERIFY2(places.size() <= 4, qPrintable(QString::number(places.size())));
