@@ -26,7 +26,7 @@ JournalAccess::JournalAccess(
     QObject::connect(&m_journal, &Journal::stateChanged, &m_journal,
         [](bool, const QString &reason) { sayOnStderr(reason); });
     m_recorder.setRunName(name);
-    m_recorder.startRun();
+    m_recorder.startRun(m_stream.run());
     m_stream.subscribe(&m_recorder);
 }
 

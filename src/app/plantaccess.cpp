@@ -81,8 +81,9 @@ void PlantAccess::measured(const MeasurementRecord &record)
     m_runChanged = true;
 }
 
-void PlantAccess::countsReset()
+void PlantAccess::countsReset(const RunBegun &)
 {
+    // The journal's recorder, told first, began the run with its name and key.
     endRun();
     startRun();
 }

@@ -39,7 +39,7 @@ public:
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
-    void countsReset() override;
+    void countsReset(const RunBegun &next) override;
     void happened(const RunEvent &event) override;
 
 private:

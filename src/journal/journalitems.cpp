@@ -3,14 +3,7 @@
 #include "journal/journaltexts.h"
 #include "stats/runstatistics.h"
 
-#include <QUuid>
-
 namespace uac {
-
-QString newRunKey()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
-}
 
 RunSummary summaryOf(const RunStatistics &statistics)
 {

@@ -42,10 +42,6 @@ struct RunStart
     QString key;
 };
 
-// A new run's key: 32 hexadecimal digits, random, so it needs neither the clock nor a count
-// that a new journal or a reinstall would start again.
-QString newRunKey();
-
 // The run ends.
 struct RunEnd
 {

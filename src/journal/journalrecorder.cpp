@@ -14,13 +14,13 @@ JournalRecorder::JournalRecorder(Journal &journal)
     : m_journal(journal)
 { }
 
-void JournalRecorder::startRun()
+void JournalRecorder::startRun(const RunBegun &run)
 {
     m_statistics.clear();
     m_repeats.clear();
     m_running = true;
     m_start = RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(), m_port,
-        versiontext(), MeasurementStream::wallNow(), newRunKey() };
+        versiontext(), run.wallMs, run.key };
     m_journal.startRun(m_start);
 }
 
@@ -39,10 +39,10 @@ void JournalRecorder::measured(const MeasurementRecord &record)
     m_journal.record(record);
 }
 
-void JournalRecorder::countsReset()
+void JournalRecorder::countsReset(const RunBegun &next)
 {
     endRun(journaltexts::endReset);
-    startRun();
+    startRun(next);
 }
 
 void JournalRecorder::happened(const RunEvent &event)

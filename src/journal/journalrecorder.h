@@ -22,8 +22,8 @@ public:
 
     // The lot and operator of the runs begun from now on, until changed.
     void setRunName(const RunName &name) { m_name = name; }
-    // Begins a run: at start-up, and after each count reset.
-    void startRun();
+    // Begins `run`: at start-up, and at each count reset.
+    void startRun(const RunBegun &run);
     // Ends the run going on, if any, for `reason`.
     void endRun(const QString &reason);
     // The run going on, or the last one, as it began.
@@ -33,7 +33,7 @@ public:
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
-    void countsReset() override;
+    void countsReset(const RunBegun &next) override;
     void happened(const RunEvent &event) override;
 
 private:

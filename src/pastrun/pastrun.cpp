@@ -213,6 +213,20 @@ std::optional<std::vector<JournalRun>> PastRunReader::runs()
     return runs;
 }
 
+std::optional<JournalRun> PastRunReader::findKey(const QString &key)
+{
+    const std::optional<std::vector<JournalRun>> all = runs();
+    if (!all)
+        return std::nullopt;
+    const auto found = std::find_if(
+        all->begin(), all->end(), [&key](const JournalRun &run) { return run.key == key; });
+    if (found == all->end()) {
+        fail(pastruntexts::runNotJournaled.arg(QDir::toNativeSeparators(m_path)));
+        return std::nullopt;
+    }
+    return *found;
+}
+
 std::optional<JournalRun> PastRunReader::find(const QString &which)
 {
     bool isNumber = false;

@@ -89,6 +89,8 @@ public:
     std::optional<std::vector<JournalRun>> runs();
     // The run named by `which`: its number, or "last" for the newest.
     std::optional<JournalRun> find(const QString &which);
+    // The run of `key`: the run going on, say, which the journal may not hold yet.
+    std::optional<JournalRun> findKey(const QString &key);
     std::optional<PastRun> load(const JournalRun &run);
     // How many measurements of `run` the journal holds: the total of a long read's progress.
     std::optional<qint64> measurementCount(qint64 run);

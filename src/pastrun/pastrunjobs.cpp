@@ -62,9 +62,9 @@ qint64 PastRunJobs::listRuns(const QString &journal)
     return hand([journal](PastRunWorker &w, qint64 job) { w.listRuns(job, journal); });
 }
 
-qint64 PastRunJobs::findRun(const QString &journal, const QString &which)
+qint64 PastRunJobs::findRun(const QString &journal, const QString &key)
 {
-    return hand([journal, which](PastRunWorker &w, qint64 job) { w.findRun(job, journal, which); });
+    return hand([journal, key](PastRunWorker &w, qint64 job) { w.findRun(job, journal, key); });
 }
 
 qint64 PastRunJobs::loadRun(const QString &journal, qint64 run)

@@ -28,7 +28,7 @@ public:
     const PastRunWorker *worker() const { return m_worker.get(); }
 
     qint64 listRuns(const QString &journal);
-    qint64 findRun(const QString &journal, const QString &which);
+    qint64 findRun(const QString &journal, const QString &key);
     qint64 loadRun(const QString &journal, qint64 run);
     qint64 writeReport(const QString &journal, qint64 run, const QString &path);
     qint64 writeMeasurements(const QString &journal, qint64 run, const QString &path);

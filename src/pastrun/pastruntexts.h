@@ -29,6 +29,9 @@ inline const QString journalUnreadable = QStringLiteral("the journal %1 cannot b
 inline const QString notARun = QStringLiteral("'%1' names no run: give a run's number or 'last'");
 // %1 the run's number, %2 the journal file.
 inline const QString noSuchRun = QStringLiteral("there is no run %1 in the journal %2");
+// The run going on, which the journal does not hold (yet): %1 the journal file.
+inline const QString runNotJournaled
+    = QStringLiteral("the current run is not in the journal %1 yet; try again in a moment");
 // %1 the journal file.
 inline const QString noRuns = QStringLiteral("the journal %1 holds no run");
 

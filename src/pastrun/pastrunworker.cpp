@@ -49,14 +49,14 @@ void PastRunWorker::listRuns(qint64 job, const QString &journal)
     emit runsListed(job, *runs);
 }
 
-void PastRunWorker::findRun(qint64 job, const QString &journal, const QString &which)
+void PastRunWorker::findRun(qint64 job, const QString &journal, const QString &key)
 {
     if (isCancelled(job))
         return emit cancelled(job);
     PastRunReader reader;
     std::optional<JournalRun> run;
     if (reader.open(journal))
-        run = reader.find(which);
+        run = reader.findKey(key);
     if (!run)
         return end(job, reader.errorString());
     emit runFound(job, *run);

@@ -33,8 +33,8 @@ public:
     void cancelUpTo(qint64 job);
 
     void listRuns(qint64 job, const QString &journal);
-    // `which` as PastRunReader::find takes it: a run's number or "last".
-    void findRun(qint64 job, const QString &journal, const QString &which);
+    // The run of `key`, as PastRunReader::findKey finds it.
+    void findRun(qint64 job, const QString &journal, const QString &key);
     void loadRun(qint64 job, const QString &journal, qint64 run);
     void writeReport(qint64 job, const QString &journal, qint64 run, const QString &path);
     void writeMeasurements(qint64 job, const QString &journal, qint64 run, const QString &path);

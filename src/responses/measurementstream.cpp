@@ -1,6 +1,7 @@
 #include "responses/measurementstream.h"
 
 #include <QDateTime>
+#include <QUuid>
 #include <algorithm>
 #include <chrono>
 
@@ -24,6 +25,15 @@ void tellEach(const std::vector<MeasurementObserver *> &observers, Call call)
 
 } // namespace
 
+QString newRunKey()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+MeasurementStream::MeasurementStream()
+    : m_run { newRunKey(), wallNow() }
+{ }
+
 void MeasurementStream::subscribe(MeasurementObserver *observer)
 {
     if (observer
@@ -43,7 +53,8 @@ void MeasurementStream::publish(const MeasurementRecord &record)
 
 void MeasurementStream::publishReset()
 {
-    tellEach(m_observers, [](MeasurementObserver &observer) { observer.countsReset(); });
+    m_run = RunBegun { newRunKey(), wallNow() };
+    tellEach(m_observers, [this](MeasurementObserver &observer) { observer.countsReset(m_run); });
 }
 
 void MeasurementStream::publishEvent(EventKind kind, const QString &text)

@@ -60,14 +60,25 @@ struct RunEvent
     bool continuesLast = false;
 };
 
+// A key for a run that no other run of the bench has had or will have: random, so it stays
+// unique across replaced journals, reinstalls and clock changes. 32 hex digits.
+QString newRunKey();
+
+// A run: from the start, or from a count reset, until the next count reset.
+struct RunBegun
+{
+    QString key; // names the run for good: in the monitor, the journal and the broker's topics
+    qint64 wallMs = 0;
+};
+
 // A view of the run that follows the measurements as they are evaluated.
 class MeasurementObserver
 {
 public:
     virtual ~MeasurementObserver() = default;
     virtual void measured(const MeasurementRecord &record) = 0;
-    // The operator reset the counts: a new run begins.
-    virtual void countsReset() = 0;
+    // The operator reset the counts: the run `next` begins.
+    virtual void countsReset(const RunBegun &next) = 0;
     virtual void happened(const RunEvent &event) = 0;
 };
 
@@ -77,11 +88,17 @@ public:
 class MeasurementStream
 {
 public:
+    // The first run begins.
+    MeasurementStream();
+
     void subscribe(MeasurementObserver *observer);
     void unsubscribe(MeasurementObserver *observer);
 
     void publish(const MeasurementRecord &record);
+    // The run going on ends and the next begins.
     void publishReset();
+    // The run going on.
+    const RunBegun &run() const { return m_run; }
     void publishEvent(EventKind kind, const QString &text);
     // An event stamped by whoever tells it.
     void publishEvent(const RunEvent &event);
@@ -96,6 +113,7 @@ public:
 
 private:
     std::vector<MeasurementObserver *> m_observers;
+    RunBegun m_run;
 };
 
 } // namespace uac

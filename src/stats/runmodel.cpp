@@ -25,13 +25,20 @@ void RunModel::measured(const MeasurementRecord &record)
     ++m_version;
 }
 
-void RunModel::countsReset()
+void RunModel::countsReset(const RunBegun &next)
 {
     m_statistics.clear();
     m_history.clear();
     m_histogram.clear();
-    m_runStartedWallMs = MeasurementStream::wallNow();
+    follow(next);
     m_events.newRun(m_runStartedWallMs);
+}
+
+void RunModel::follow(const RunBegun &run)
+{
+    m_runKey = run.key;
+    m_runStartedWallMs = run.wallMs;
+    ++m_version;
 }
 
 void RunModel::happened(const RunEvent &event)

@@ -30,7 +30,11 @@ public:
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
-    void countsReset() override;
+    void countsReset(const RunBegun &next) override;
+    // The run going on when the model begins to follow the stream.
+    void follow(const RunBegun &run);
+    // The key of the run going on; empty until one is followed.
+    const QString &runKey() const { return m_runKey; }
     void happened(const RunEvent &event) override;
 
     const RunStatistics &statistics() const { return m_statistics; }
@@ -74,6 +78,7 @@ private:
     RunEventList m_events;
     PortState m_portState = PortState::NoneOpen;
     QString m_portText;
+    QString m_runKey;
     qint64 m_runStartedWallMs = 0;
     RunName m_runName;
     std::optional<QString> m_journalFault;

@@ -72,7 +72,7 @@ private slots:
             Journal journal(JournalOptions { dir.path() });
             JournalRecorder recorder(journal);
             stream.subscribe(&recorder);
-            recorder.startRun();
+            recorder.startRun(stream.run());
             event(EventKind::LimitEntered, {}, 35.0);
             event(EventKind::PortOpened, QStringLiteral("COM3"));
             measure(20.0, 35.0);

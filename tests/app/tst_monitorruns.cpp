@@ -193,9 +193,9 @@ class TestMonitorRuns : public QObject
         return bar && bar->isVisible() ? bar : nullptr;
     }
 
-    // The main window measuring on COM3 with the monitor open on the long run's journal;
-    // "Export measurements…" pressed with the keyboard, the file chosen as `path`, and the
-    // export under way: its bar counts the measurements read.
+    // The main window measuring on COM3 with the monitor open on the long run's journal, the
+    // long run chosen in the list; "Export measurements…" pressed with the keyboard, the file
+    // chosen as `path`, and the export under way: its bar counts the measurements read.
     void startLongExport(const QString &path)
     {
         makeWindow(journalFolder());
@@ -203,6 +203,11 @@ class TestMonitorRuns : public QObject
         uac::MonitorRuns *runs = monitor()->runs();
         runs->setJournalPath(m_long.filePath(QStringLiteral("journal.sqlite")));
         QTRY_COMPARE(runs->runList()->topLevelItemCount(), 1);
+        runs->runList()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), runs->runList());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(runs->isShowingPastRun());
         auto *button = monitor()->findChild<QPushButton *>(QStringLiteral("exportmeasurements"));
         button->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), button);

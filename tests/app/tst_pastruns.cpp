@@ -7,6 +7,7 @@
 #include "app/monitor/monitorruns.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/pastrunview.h"
+#include "journal/journalreader.h"
 #include "stats/runmodel.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ class TestPastRuns : public QObject
     Q_OBJECT
 
     QTemporaryDir m_journal;
+    QString m_liveKey; // the known journal's run 3, the live run unless a test says otherwise
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RunModel> m_model;
     std::unique_ptr<MonitorWindow> m_window;
@@ -71,12 +73,16 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         qputenv("TZ", "UTC");
         QVERIFY(test::writeKnownJournal(m_journal.path(), 3));
+        JournalReader reader;
+        QVERIFY(reader.open(m_journal.filePath(QStringLiteral("journal.sqlite"))));
+        m_liveKey = reader.runs().at(0).key;
     }
 
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_model = std::make_unique<RunModel>();
+        m_model->follow(RunBegun { m_liveKey, 0 });
         m_window = std::make_unique<MonitorWindow>(*m_model);
         runs()->setJournalPath(m_journal.filePath(QStringLiteral("journal.sqlite")));
         m_window->show();
@@ -195,6 +201,22 @@ private slots:
             = name.endsWith(u".pdf") ? pdfText(path) : QString::fromUtf8(test::readFile(path));
         QVERIFY2(text.contains(expected), qPrintable(text));
         QTRY_COMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
+    }
+
+    // A live run the journal does not hold yet (it writes a moment later, or cannot write) is
+    // not mistaken for the journal's newest: nothing is saved, and the note says why.
+    void liveRunNotInTheJournalIsNotAnother()
+    {
+        m_model->follow(RunBegun { newRunKey(), 0 });
+        const QString path = m_dir->filePath(QStringLiteral("live.pdf"));
+        test::answerSaveDialog(this, path);
+        auto *report = m_window->findChild<QPushButton *>(QStringLiteral("savereport"));
+        report->setFocus();
+        QTRY_VERIFY(report->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY2(runs()->note()->text().contains(u"the current run is not in the journal"),
+            qPrintable(runs()->note()->text()));
+        QVERIFY(!QFile::exists(path));
     }
 
     void refusesToWriteOverTheJournal_data()

@@ -45,6 +45,7 @@ MonitorAccess::MonitorAccess(
     , m_stream(stream)
 {
     m_model.setRunName(rememberedName());
+    m_model.follow(m_stream.run());
     m_stream.subscribe(&m_model);
 
     m_openAction = new QAction(monitortexts::openAction, &mainWindow);

@@ -44,9 +44,11 @@ std::optional<QByteArray> makeReport(const PastRun &run, QString *why)
 
 } // namespace
 
-MonitorRuns::MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidget *parent)
+MonitorRuns::MonitorRuns(QWidget *live, const SavePathAsker &askSavePath,
+    std::function<QString()> liveRunKey, QWidget *parent)
     : QWidget(parent)
     , m_askSavePath(askSavePath)
+    , m_liveRunKey(std::move(liveRunKey))
     , m_journalPath(PastRunReader::defaultPath())
     , m_jobs(std::make_unique<PastRunJobs>(makeReport))
 {
@@ -246,7 +248,7 @@ void MonitorRuns::withShownRun(std::function<void(qint64)> then)
     if (isShowingPastRun())
         return then(m_past->run()->run.id);
     m_onFound = std::move(then);
-    beginBusy(m_jobs->findRun(m_journalPath, pastruntexts::lastRun), runstexts::findingNewest);
+    beginBusy(m_jobs->findRun(m_journalPath, m_liveRunKey()), runstexts::findingCurrent);
 }
 
 void MonitorRuns::ask(qint64 id, const QString &caption, const QString &name, const QString &filter,

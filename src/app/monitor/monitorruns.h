@@ -21,7 +21,7 @@ class PastRunView;
 // The runs of the journal above the monitor's view: a list of them, newest first, and below it
 // the live run or, once one is chosen (Return or a double click on its row), that past run
 // read-only from the journal until "Current run" returns to the live view. "Save report…" and
-// "Export measurements…" act on the run shown; for the live run that is the journal's newest.
+// "Export measurements…" act on the run shown; the live run is found in the journal by its key.
 // The journal is read and the files are written on a thread of their own, so the window goes
 // on taking measurements meanwhile; a bar shows how far a long job is, and Cancel or Escape
 // stops it with nothing written.
@@ -35,7 +35,9 @@ public:
 
     // `live` is the monitor's live view, which this takes in; `askSavePath` is the monitor's
     // way to ask for a file, read each time it asks.
-    MonitorRuns(QWidget *live, const SavePathAsker &askSavePath, QWidget *parent = nullptr);
+    // `liveRunKey` tells the live run's key when asked.
+    MonitorRuns(QWidget *live, const SavePathAsker &askSavePath,
+        std::function<QString()> liveRunKey, QWidget *parent = nullptr);
     ~MonitorRuns() override;
 
     // The journal read; the program's own by default.
@@ -72,8 +74,8 @@ protected:
 
 private:
     void connectJobs();
-    // Calls `then` with the number of the run shown: the past one, or the journal's newest
-    // for the live view, found first.
+    // Calls `then` with the number of the run shown: the past one, or the live run's in the
+    // journal, found first by its key.
     void withShownRun(std::function<void(qint64)> then);
     // Asks for a file for run `id`; `start` hands the job on for the path chosen.
     void ask(qint64 id, const QString &caption, const QString &name, const QString &filter,
@@ -86,6 +88,7 @@ private:
     void jobCancelled();
 
     const SavePathAsker &m_askSavePath;
+    const std::function<QString()> m_liveRunKey;
     QString m_journalPath;
     std::unique_ptr<PastRunJobs> m_jobs;
     qint64 m_listJob = 0;

@@ -64,7 +64,8 @@ MonitorWindow::MonitorWindow(const RunModel &model, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *page = new QWidget(scroll);
-    m_runs = new MonitorRuns(page, m_askSavePath, scroll);
+    m_runs = new MonitorRuns(
+        page, m_askSavePath, [this] { return m_model.runKey(); }, scroll);
     scroll->setWidget(m_runs);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -31,7 +31,7 @@ inline const QString reading = QStringLiteral("Reading run %1");
 inline const QString writingReport = QStringLiteral("Writing the report of run %1");
 inline const QString exporting = QStringLiteral("Exporting run %1");
 inline const QString savingEvents = QStringLiteral("Saving the events of run %1");
-inline const QString findingNewest = QStringLiteral("Finding the newest run");
+inline const QString findingCurrent = QStringLiteral("Finding the current run in the journal");
 // %1 what the job did.
 inline const QString stopped = QStringLiteral("%1: cancelled");
 
