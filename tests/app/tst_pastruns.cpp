@@ -209,7 +209,9 @@ private slots:
     {
         m_model->follow(RunBegun { newRunKey(), 0 });
         const QString path = m_dir->filePath(QStringLiteral("live.pdf"));
-        test::answerSaveDialog(this, path);
+        // Should a dialog ask after all, it is answered, and goes with this test.
+        QObject answerer;
+        test::answerSaveDialog(&answerer, path);
         auto *report = m_window->findChild<QPushButton *>(QStringLiteral("savereport"));
         report->setFocus();
         QTRY_VERIFY(report->hasFocus());
