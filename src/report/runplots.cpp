@@ -2,24 +2,19 @@
 
 #include "pastrun/pastrun.h"
 #include "plotpaint/histogrampainting.h"
-#include "plotpaint/markers.h"
-#include "plotpaint/monitorcolours.h"
 #include "plotpaint/plotpainting.h"
+#include "plotpaint/pointmapper.h"
+#include "plotpaint/pointpainting.h"
 #include "plotpaint/strippainting.h"
 #include "report/reporttexts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 namespace uac {
 
 namespace {
-
-// Fewer pixels than this a point, and a column's points are drawn as one stroke.
-constexpr double pixelsPerPoint = 3.0;
-constexpr double strokeHalfWidth = 1.0;
 
 TextMeasure measureOf(const QPainter &painter)
 {
@@ -40,36 +35,14 @@ StripData stripData(const PastRun &run)
     return data;
 }
 
-// Where a column's points go across: at its sample when it holds one, else its middle.
-double columnX(const StripGeometry &g, const PointColumn &column)
+// The run's points in the chart's columns of pixels. The run keeps them as the extremes of
+// stretches of samples, one stretch a column, each placed at the middle of its samples.
+MappedPoints mappedPoints(const PastRun &run, const StripGeometry &g)
 {
-    return g.x.pixel((double(column.firstSample) + double(column.lastSample)) / 2.0);
-}
-
-void drawPasses(QPainter &painter, const StripGeometry &g, const PointColumn &column, bool dense)
-{
-    const double x = columnX(g, column);
-    if (dense) {
-        // The column's passes as one stroke from their lowest to their highest.
-        const double top = g.y.pixel(column.passHigh);
-        const double bottom = g.y.pixel(column.passLow);
-        painter.fillRect(QRectF(QPointF(x - strokeHalfWidth, top - strokeHalfWidth),
-                             QPointF(x + strokeHalfWidth, bottom + strokeHalfWidth)),
-            monitorcolours::passMark);
-        return;
-    }
-    markers::passDot(painter, { x, g.y.pixel(column.passLow) }, strippainting::dotRadius);
-    if (column.passHigh != column.passLow)
-        markers::passDot(painter, { x, g.y.pixel(column.passHigh) }, strippainting::dotRadius);
-}
-
-void drawFails(QPainter &painter, const StripGeometry &g, const PointColumn &column)
-{
-    // Both extremes: a column's highest fail and its lowest stay in sight.
-    const double x = columnX(g, column);
-    markers::failCross(painter, { x, g.y.pixel(column.failHigh) }, strippainting::crossHalf);
-    if (column.failLow != column.failHigh)
-        markers::failCross(painter, { x, g.y.pixel(column.failLow) }, strippainting::crossHalf);
+    PointMapper mapper(g);
+    for (const PointColumn &column : run.points.columns(std::max(1, int(g.plot.width()))))
+        mapper.add((double(column.firstSample) + double(column.lastSample)) / 2.0, column);
+    return mapper.result();
 }
 
 } // namespace
@@ -86,32 +59,15 @@ void paintRunChart(QPainter &painter, const QRectF &area, const PastRun &run, co
             painter.setPen(ink);
             painter.drawText(g.plot, Qt::AlignCenter, reporttexts::noMeasurements);
         } else {
-            const std::vector<PointColumn> columns
-                = run.points.columns(std::max(1, int(g.plot.width())));
-            const bool dense = double(run.points.points()) * pixelsPerPoint > g.plot.width();
+            const MappedPoints points = mappedPoints(run, g);
             painter.save();
-            painter.setClipRect(
-                g.plot.adjusted(-strippainting::crossHalf - 1, -strippainting::crossHalf - 1,
-                    strippainting::crossHalf + 1, strippainting::crossHalf + 1));
+            painter.setClipRect(pointpainting::pointClip(g));
             painter.setRenderHint(QPainter::Antialiasing, true);
             for (const LimitMark &mark : g.limits)
                 plotpainting::drawLimit(painter, mark);
-            // Passes first, so a fail is never hidden under a pass.
-            for (const PointColumn &column : columns) {
-                if (column.hasPasses())
-                    drawPasses(painter, g, column, dense);
-            }
-            for (const PointColumn &column : columns) {
-                if (column.hasFails())
-                    drawFails(painter, g, column);
-            }
+            pointpainting::drawPoints(painter, g, points, {});
             painter.restore();
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            for (const PointColumn &column : columns) {
-                if (column.unreadable > 0)
-                    markers::failCross(painter, { columnX(g, column), g.band.center().y() },
-                        strippainting::crossHalf);
-            }
+            pointpainting::drawUnreadable(painter, g, points, {});
         }
     }
     painter.restore();

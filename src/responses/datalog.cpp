@@ -53,10 +53,12 @@ bool lockExclusive(int fd, bool patient)
 class AppendFile
 {
 public:
-    // `knownRegular`: the path named a regular file at the last append, so the look before
-    // opening is spared; the open still cannot block and the check after it still holds.
+    // `known`: the path was written at the last append, a regular file with this link rule,
+    // so the look before opening and the link check are spared; the open still cannot block,
+    // still follows no link where the rule says so, and the check after it still holds.
     // `patientLock`: see lockExclusive().
-    explicit AppendFile(const QString &path, bool knownRegular = false, bool patientLock = true)
+    explicit AppendFile(
+        const QString &path, std::optional<LinkRule> known = std::nullopt, bool patientLock = true)
     {
         if (path.isEmpty()) {
             m_reason = systemReason(ENOENT);
@@ -68,45 +70,47 @@ public:
             return;
         }
         const QByteArray name = QFile::encodeName(path);
-        const LinkRule rule = linkRule(name);
-        if (rule == LinkRule::Refuse) {
+        m_rule = known ? *known : linkRule(name);
+        if (m_rule == LinkRule::Refuse) {
             m_reason = utiltexts::linkOfAnotherUser;
             return;
         }
         struct stat info
         {
         };
-        if (!knownRegular && ::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (!known && ::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
             m_reason = notRegularFile(info.st_mode);
             return;
         }
         m_fd = ::open(name.constData(),
             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY
-                | (rule == LinkRule::FollowNone ? O_NOFOLLOW : 0),
+                | (m_rule == LinkRule::FollowNone ? O_NOFOLLOW : 0),
             0666);
         if (m_fd < 0) {
-            m_reason = errno == ELOOP && rule == LinkRule::FollowNone ? utiltexts::linkOfAnotherUser
-                                                                      : systemReason(errno);
+            m_reason = errno == ELOOP && m_rule == LinkRule::FollowNone
+                ? utiltexts::linkOfAnotherUser
+                : systemReason(errno);
             return;
         }
-        // Whatever the path named when it was looked at, only a regular file is written.
+        if (!lockExclusive(m_fd, patientLock)) {
+            const int error = errno;
+            // What the path names now tells more than that it is locked.
+            if (::fstat(m_fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+                failOpen(notRegularFile(info.st_mode));
+                return;
+            }
+            m_lockRefused = error == EWOULDBLOCK;
+            failOpen(m_lockRefused ? logLocked : systemReason(error));
+            return;
+        }
+        // One look under the lock: whatever the path named before, only a regular file is
+        // written, and the size another program's append left is the one to cut back to.
         if (::fstat(m_fd, &info) != 0) {
             failOpen(systemReason(errno));
             return;
         }
         if (!S_ISREG(info.st_mode)) {
             failOpen(notRegularFile(info.st_mode));
-            return;
-        }
-        if (!lockExclusive(m_fd, patientLock)) {
-            m_lockRefused = errno == EWOULDBLOCK;
-            failOpen(m_lockRefused ? logLocked : systemReason(errno));
-            return;
-        }
-        // Read under the lock: the size another program's append left is the one to cut
-        // back to.
-        if (::fstat(m_fd, &info) != 0) {
-            failOpen(systemReason(errno));
             return;
         }
         m_sizeBefore = info.st_size;
@@ -121,6 +125,7 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     bool lockRefused() const { return m_lockRefused; }
+    LinkRule rule() const { return m_rule; }
     off_t sizeBefore() const { return m_sizeBefore; }
 
     // Appends as many of the lines in `bytes` as the file takes, oldest first, and returns
@@ -185,6 +190,7 @@ private:
     }
 
     int m_fd = -1;
+    LinkRule m_rule = LinkRule::Follow;
     off_t m_sizeBefore = 0;
     bool m_lockRefused = false;
     QString m_reason;
@@ -248,7 +254,8 @@ void DataLog::dropWritten(qsizetype bytes)
 
 bool DataLog::write(const QString &path)
 {
-    AppendFile file(path, path == m_lastWritten, !m_lockRefused);
+    AppendFile file(path,
+        path == m_lastWritten ? std::optional<LinkRule>(m_lastRule) : std::nullopt, !m_lockRefused);
     m_lastWritten.clear();
     m_lockRefused = file.lockRefused();
     if (!file.isOpen())
@@ -263,6 +270,7 @@ bool DataLog::write(const QString &path)
     if (!whole)
         return fail(file.reason(path));
     m_lastWritten = path;
+    m_lastRule = file.rule();
     return true;
 }
 

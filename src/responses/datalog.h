@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/filerules.h"
+
 #include <QByteArray>
 #include <QString>
 #include <deque>
@@ -55,7 +57,10 @@ private:
     // per measurement until it can be written.
     QByteArray m_waiting;
     std::deque<qsizetype> m_waitingLengths; // of each waiting line in m_waiting, with CR LF
-    QString m_lastWritten; // the path of the last append that worked
+    // The path of the last append that worked, and its link rule: looked at once while the
+    // appends to it go on working, not for every line.
+    QString m_lastWritten;
+    LinkRule m_lastRule = LinkRule::Follow;
     bool m_lockRefused = false; // the last append found the file locked by another program
     QString m_errorString;
 };

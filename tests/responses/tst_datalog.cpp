@@ -152,6 +152,40 @@ private slots:
         }
     }
 
+    // The link rule is looked at when a path is first written, not for every line; a link
+    // that another user puts in place of the log later is still never followed.
+    void linkPlantedAfterWritingIsNotFollowed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root follows links of other users");
+        const QString folder = path("planted");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const QString victim = path("planted-victim");
+        QFile::remove(victim);
+        QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+        const QString log = folder + QStringLiteral("/log.csv");
+
+        DataLog data;
+        QVERIFY(data.append(log, QStringLiteral("0x0001,1.0")));
+        QVERIFY(QFile::remove(log));
+        QVERIFY(QFile::link(victim, log));
+        constexpr uid_t nobody = 65534;
+        QVERIFY(::lchown(QFile::encodeName(log).constData(), nobody, nobody) == 0);
+        // Refused by the open that follows no link; the system's reason varies with the kernel.
+        QVERIFY(!data.append(log, QStringLiteral("0x0002,2.0")));
+        QVERIFY2(data.errorString().startsWith(log), qPrintable(data.errorString()));
+        QCOMPARE(readFile(victim), QByteArray());
+        QCOMPARE(data.waitingCount(), 1);
+
+        // Once the link is gone, the waiting line goes to a file of the log's own.
+        QVERIFY(QFile::remove(log));
+        QVERIFY(data.append(log, QStringLiteral("0x0003,3.0")));
+        QCOMPARE(readFile(log), QByteArray("0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QCOMPARE(readFile(victim), QByteArray());
+    }
+
     // Only a regular file is ever written, and nothing can make the program wait on the log.
     void onlyRegularFiles_data()
     {

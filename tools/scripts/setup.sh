@@ -87,6 +87,8 @@ uac_start_broker() {
 # uac_start_simulator FOLDER [ARGUMENT...]: starts the simulated device on COM1 in the port
 # folder FOLDER, in the background (its process in uac_simulator_pid), and waits until the
 # port is there. The arguments go to the simulator; uac_devsim names another simulator binary.
+# Fails, saying why, when the simulator ends first or the port is not there after five seconds;
+# a simulator still running then is stopped, so nothing goes on without its device.
 uac_start_simulator() {
     local folder="$1"
     shift
@@ -96,8 +98,17 @@ uac_start_simulator() {
     local _
     for _ in $(seq 50); do
         [ -e "$folder/COM1" ] && return 0
+        kill -0 "$uac_simulator_pid" 2>/dev/null || break
         sleep 0.1
     done
+    if kill -0 "$uac_simulator_pid" 2>/dev/null; then
+        echo "The simulated device made no port $folder/COM1 in five seconds." >&2
+        kill "$uac_simulator_pid" 2>/dev/null || true
+    else
+        echo "The simulated device ended before it made its port $folder/COM1." >&2
+    fi
+    wait "$uac_simulator_pid" 2>/dev/null || true
+    return 1
 }
 
 # uac_run_demo PROGRAM DEMO_DIR [ARGUMENT...]: runs a copy of PROGRAM with its monitor beside a
@@ -129,7 +140,7 @@ uac_run_demo() {
     # The simulated device: COM1 in a port folder of its own, streaming measurements. The
     # program sees that folder only, so no real serial device is touched.
     local ports="$demo_dir/ports"
-    uac_start_simulator "$ports" --rate 5
+    uac_start_simulator "$ports" --rate 5 || return 1
     trap 'kill "$uac_simulator_pid" ${uac_broker_pid:-} 2>/dev/null || true' EXIT
     echo "Simulated device on COM1 ($ports/COM1). Choose COM1 in the port list."
     echo "The demo logs to ${log:-$HOME/CurrentData}.csv; its settings and files stay in $demo_dir."

@@ -5,6 +5,8 @@
 #include "plotpaint/markers.h"
 #include "plotpaint/monitorcolours.h"
 #include "plotpaint/plotpainting.h"
+#include "plotpaint/pointmapper.h"
+#include "plotpaint/pointpainting.h"
 #include "plotpaint/strippainting.h"
 #include "stats/runmodel.h"
 #include "stats/runstatistics.h"
@@ -14,20 +16,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace uac {
 
 namespace {
 
-using strippainting::crossHalf;
-using strippainting::dotRadius;
-// An arrow for a current beyond the scale sits this far inside the plot, clear of its mark.
-constexpr double arrowInset = crossHalf + 2.0;
-constexpr int denseHalfWidth = 1; // a column stroke is three pixels wide
-// Fewer pixels than this a point, and the points of a pixel column are drawn as one stroke.
-constexpr int pixelsPerPoint = 3;
 constexpr double badgePadding = 3.0; // around the PAUSED and ZOOMED badges' words
 // A drag shorter than this is a click, not a range.
 constexpr double leastDragPixels = 5.0;
@@ -206,10 +200,10 @@ StripGeometry StripChart::plotGeometry() const
 void StripChart::makeStamps()
 {
     const qreal ratio = devicePixelRatioF();
-    if (!m_passStamp.isNull() && m_passStamp.devicePixelRatio() == ratio)
+    if (!m_stamps.pass.isNull() && m_stamps.pass.devicePixelRatio() == ratio)
         return;
-    m_passStamp = markers::passDotStamp(dotRadius, ratio);
-    m_failStamp = markers::failCrossStamp(crossHalf, ratio);
+    m_stamps.pass = markers::passDotStamp(strippainting::dotRadius, ratio);
+    m_stamps.fail = markers::failCrossStamp(strippainting::crossHalf, ratio);
 }
 
 void StripChart::paintEvent(QPaintEvent *)
@@ -234,22 +228,28 @@ void StripChart::paintEvent(QPaintEvent *)
         painter.drawText(g.plot, Qt::AlignCenter, monitortexts::noPoints);
         return;
     }
-    const bool dense = double(shown.end - shown.first) * pixelsPerPoint > g.plot.width();
+    const MappedPoints points = mapPoints(g, shown);
     painter.save();
-    // Marks at the plot's edge show whole; nothing else reaches beyond it.
-    painter.setClipRect(
-        g.plot.adjusted(-crossHalf - 1, -crossHalf - 1, crossHalf + 1, crossHalf + 1));
+    painter.setClipRect(pointpainting::pointClip(g));
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const LimitMark &mark : g.limits)
         plotpainting::drawLimit(painter, mark);
-    if (!dense)
+    if (!points.dense)
         drawTrend(painter, g, shown);
-    // Passes first, so a fail is never hidden under a pass.
-    drawPasses(painter, g, shown, dense);
-    drawFails(painter, g, shown, dense);
-    drawOffScale(painter, g, shown, dense);
+    pointpainting::drawPoints(painter, g, points, m_stamps);
     painter.restore();
-    drawUnreadable(painter, g, shown, dense);
+    pointpainting::drawUnreadable(painter, g, points, m_stamps);
+}
+
+MappedPoints StripChart::mapPoints(const StripGeometry &g, const Shown &shown) const
+{
+    // The mapper leaves out what lies beyond the X range shown.
+    PointMapper mapper(g);
+    for (qsizetype i = shown.first; i < shown.end; ++i) {
+        const RunPoint &point = availableAt(i);
+        mapper.add(xOf(point), point.current, point.pass);
+    }
+    return mapper.result();
 }
 
 void StripChart::drawAxes(QPainter &painter, const StripGeometry &g) const
@@ -329,110 +329,6 @@ void StripChart::drawTrend(QPainter &painter, const StripGeometry &g, const Show
     painter.setPen(QPen(monitorcolours::trend, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(trend);
-}
-
-void StripChart::drawPasses(
-    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
-{
-    if (!dense) {
-        for (qsizetype i = shown.first; i < shown.end; ++i) {
-            const RunPoint &point = availableAt(i);
-            if (point.pass && point.current && shown.holds(xOf(point)))
-                markers::putStamp(painter, m_passStamp,
-                    QPointF(g.x.pixel(xOf(point)), g.y.pixel(*point.current)));
-        }
-        return;
-    }
-    // When points outnumber the pixels, the passes of each pixel column become one stroke
-    // from their lowest to their highest value.
-    const int left = int(g.plot.left());
-    const int columns = int(g.plot.width()) + 1;
-    std::vector<double> top(size_t(columns), INFINITY);
-    std::vector<double> bottom(size_t(columns), -INFINITY);
-    for (qsizetype i = shown.first; i < shown.end; ++i) {
-        const RunPoint &point = availableAt(i);
-        if (!point.pass || !point.current || !shown.holds(xOf(point)))
-            continue;
-        const int column = std::clamp(int(g.x.pixel(xOf(point))) - left, 0, columns - 1);
-        const double y = g.y.pixel(*point.current);
-        top[size_t(column)] = std::min(top[size_t(column)], y);
-        bottom[size_t(column)] = std::max(bottom[size_t(column)], y);
-    }
-    // Whole pixels, in one call: the quickest fill there is, and a stroke this thin gains
-    // nothing from smoothing.
-    QList<QRect> strokes;
-    strokes.reserve(columns);
-    for (int column = 0; column < columns; ++column) {
-        if (top[size_t(column)] <= bottom[size_t(column)])
-            strokes << QRect(QPoint(left + column - denseHalfWidth,
-                                 int(std::lround(top[size_t(column)])) - denseHalfWidth),
-                QPoint(left + column + denseHalfWidth,
-                    int(std::lround(bottom[size_t(column)])) + denseHalfWidth));
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(monitorcolours::passMark);
-    painter.drawRects(strokes);
-    painter.restore();
-}
-
-void StripChart::drawFails(
-    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
-{
-    // One cross a pixel column when dense.
-    int lastColumn = INT_MIN;
-    for (qsizetype i = shown.first; i < shown.end; ++i) {
-        const RunPoint &point = availableAt(i);
-        if (point.pass || !point.current || !shown.holds(xOf(point)))
-            continue;
-        const double x = g.x.pixel(xOf(point));
-        if (dense && int(x) == lastColumn)
-            continue;
-        lastColumn = int(x);
-        markers::putStamp(painter, m_failStamp, QPointF(x, g.y.pixel(*point.current)));
-    }
-}
-
-void StripChart::drawUnreadable(
-    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
-{
-    // An unreadable measurement has no value: its cross is in the band, at its sample.
-    int lastColumn = INT_MIN;
-    for (qsizetype i = shown.first; i < shown.end; ++i) {
-        const RunPoint &point = availableAt(i);
-        if (point.current || !shown.holds(xOf(point)))
-            continue;
-        const QPointF at = g.unreadableAt(xOf(point));
-        if (dense && int(at.x()) == lastColumn)
-            continue;
-        lastColumn = int(at.x());
-        markers::putStamp(painter, m_failStamp, at);
-    }
-}
-
-void StripChart::drawOffScale(
-    QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const
-{
-    // Beside the mark at the edge, clear of it; one arrow a pixel column and way when dense.
-    int lastColumn = INT_MIN;
-    bool lastUp = false;
-    for (qsizetype i = shown.first; i < shown.end; ++i) {
-        const RunPoint &point = availableAt(i);
-        if (!point.current || !shown.holds(xOf(point)))
-            continue;
-        const bool up = g.y.isAbove(*point.current);
-        if (!up && !g.y.isBelow(*point.current))
-            continue;
-        const double x = g.x.pixel(xOf(point));
-        if (dense && int(x) == lastColumn && up == lastUp)
-            continue;
-        lastColumn = int(x);
-        lastUp = up;
-        markers::offScaleArrow(painter,
-            QPointF(x, up ? g.plot.top() + arrowInset : g.plot.bottom() - arrowInset),
-            up ? Qt::TopEdge : Qt::BottomEdge, monitorcolours::offScale);
-    }
 }
 
 void StripChart::mousePressEvent(QMouseEvent *event)

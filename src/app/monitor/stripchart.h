@@ -1,10 +1,10 @@
 #pragma once
 
+#include "plotpaint/pointpainting.h"
 #include "stats/runhistory.h"
 #include "stats/stripgeometry.h"
 #include "stats/xaxisview.h"
 
-#include <QPixmap>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -82,6 +82,7 @@ private:
     Shown shown() const;
     double xOf(const RunPoint &point) const { return m_view.xOf(point.sample, point.wallMs); }
     StripData gather(const Shown &shown) const;
+    MappedPoints mapPoints(const StripGeometry &g, const Shown &shown) const;
     void setZoom(bool changed);
     void makeStamps();
 
@@ -91,13 +92,6 @@ private:
     void drawTrend(QPainter &painter, const StripGeometry &g, const Shown &shown) const;
     void drawZoomed(QPainter &painter, const StripGeometry &g) const;
     void drawDrag(QPainter &painter, const StripGeometry &g) const;
-    void drawPasses(
-        QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
-    void drawFails(QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
-    void drawOffScale(
-        QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
-    void drawUnreadable(
-        QPainter &painter, const StripGeometry &g, const Shown &shown, bool dense) const;
 
     const RunModel &m_model;
     qsizetype m_shownCount = 1000;
@@ -109,8 +103,7 @@ private:
     double m_dragTo = 0.0;
     // A Shift+drag moving the zoomed range: where the pointer was last.
     std::optional<double> m_panFrom;
-    QPixmap m_passStamp;
-    QPixmap m_failStamp;
+    pointpainting::Stamps m_stamps;
 };
 
 } // namespace uac
