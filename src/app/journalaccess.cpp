@@ -17,11 +17,11 @@ void sayOnStderr(const QString &text)
 
 } // namespace
 
-JournalAccess::JournalAccess(
-    MeasurementStream &stream, const JournalOptions &options, const RunName &name)
+JournalAccess::JournalAccess(MeasurementStream &stream, const LiveRun &live,
+    const JournalOptions &options, const RunName &name)
     : m_stream(stream)
     , m_journal(options)
-    , m_recorder(m_journal)
+    , m_recorder(m_journal, live)
 {
     QObject::connect(&m_journal, &Journal::stateChanged, &m_journal,
         [](bool, const QString &reason) { sayOnStderr(reason); });

@@ -5,6 +5,7 @@
 
 namespace uac {
 
+class LiveRun;
 class MeasurementStream;
 
 // The journal as the main window keeps it: started before the start-up steps so the first run
@@ -15,8 +16,9 @@ class JournalAccess
 {
 public:
     // The first run, begun at once, carries `name`.
-    JournalAccess(
-        MeasurementStream &stream, const JournalOptions &options, const RunName &name = {});
+    // `live` follows `stream` already.
+    JournalAccess(MeasurementStream &stream, const LiveRun &live, const JournalOptions &options,
+        const RunName &name = {});
     ~JournalAccess();
     JournalAccess(const JournalAccess &) = delete;
     JournalAccess &operator=(const JournalAccess &) = delete;

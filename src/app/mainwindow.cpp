@@ -75,7 +75,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::startJournal(const JournalOptions &options)
 {
-    m_journal = std::make_unique<JournalAccess>(m_stream, options, m_monitor->runName());
+    m_journal = std::make_unique<JournalAccess>(m_stream, m_liveRun, options, m_monitor->runName());
     connect(m_monitor.get(), &MonitorAccess::runNamed, this,
         [this](const RunName &name) { m_journal->setRunName(name); });
     connect(&m_journal->journal(), &Journal::stateChanged, m_monitor.get(),
@@ -86,7 +86,7 @@ void MainWindow::startPlant(const PlantOptions &options)
 {
     Journal &journal = m_journal->journal();
     m_plant = std::make_unique<PlantAccess>(
-        m_stream, m_journal->recorder(), journal.outbox(), journal.path(), options);
+        m_stream, m_liveRun, m_journal->recorder(), journal.outbox(), journal.path(), options);
     Plant &plant = m_plant->plant();
     m_monitor->addPanel([&plant] { return new PlantPanel(plant); });
 }

@@ -6,6 +6,7 @@
 #include "responses/measurementstream.h"
 #include "responses/receivepath.h"
 #include "responses/responseview.h"
+#include "stats/liverun.h"
 
 #include <QWidget>
 #include <array>
@@ -129,6 +130,8 @@ private:
     std::unique_ptr<PortController> m_rs232;
     DataLog m_log;
     MeasurementStream m_stream;
+    // Follows the stream before anyone who reads it subscribes.
+    LiveRun m_liveRun { m_stream };
     PortSelection m_ports;
     ReceivePath m_receive;
     CommandLink m_commands;

@@ -4,14 +4,17 @@
 #include "journal/journaltexts.h"
 #include "plant/planttexts.h"
 #include "stats/eventkinds.h"
+#include "stats/liverun.h"
 
 #include <cstdio>
 
 namespace uac {
 
-PlantAccess::PlantAccess(MeasurementStream &stream, const JournalRecorder &recorder,
-    std::shared_ptr<JournalOutbox> outbox, const QString &journalPath, const PlantOptions &options)
+PlantAccess::PlantAccess(MeasurementStream &stream, const LiveRun &live,
+    const JournalRecorder &recorder, std::shared_ptr<JournalOutbox> outbox,
+    const QString &journalPath, const PlantOptions &options)
     : m_stream(stream)
+    , m_live(live)
     , m_recorder(recorder)
     , m_plant(options, std::move(outbox), journalPath)
     , m_brokerEvents(stream, options.connectionHoldsMs)
@@ -21,7 +24,7 @@ PlantAccess::PlantAccess(MeasurementStream &stream, const JournalRecorder &recor
     connect(&m_runTimer, &QTimer::timeout, this, [this] {
         sendRepeats();
         if (m_runChanged)
-            sendRun();
+            sendRun(m_live.statistics());
     });
     m_runTimer.start();
     startRun();
@@ -41,88 +44,72 @@ void PlantAccess::closing()
     m_stream.unsubscribe(this);
     m_runTimer.stop();
     m_brokerEvents.stop();
-    endRun();
+    endRun(m_live.statistics());
     m_plant.close();
 }
 
 void PlantAccess::startRun()
 {
     const RunStart &start = m_recorder.currentRun();
-    m_statistics.clear();
     m_events = 0;
-    m_repeats.clear();
     m_repeated.reset();
     m_repeatsUntold = false;
-    // The port open and the limit in force carry over into the run that begins.
-    m_run = PlantRun { start.key, start.lot, start.operatorName, m_run.port, start.wallMs,
-        std::nullopt, QString(), m_run.limit, RunSummary {} };
-    sendRun();
+    m_run = PlantRun { start.key, start.lot, start.operatorName, QString(), start.wallMs,
+        std::nullopt, QString(), std::nullopt, RunSummary {} };
+    sendRun(m_live.statistics());
 }
 
-void PlantAccess::endRun()
+void PlantAccess::endRun(const RunStatistics &statistics)
 {
     sendRepeats();
     const RunEnd &end = m_recorder.lastEnd();
     m_run.endWallMs = end.wallMs;
     m_run.endReason = end.reason;
-    sendRun();
+    sendRun(statistics);
 }
 
-void PlantAccess::sendRun()
+void PlantAccess::sendRun(const RunStatistics &statistics)
 {
-    m_run.summary = summaryOf(m_statistics);
+    m_run.port = m_live.port();
+    m_run.limit = m_live.limit();
+    m_run.summary = summaryOf(statistics);
     m_runChanged = false;
     m_plant.runChanged(m_run);
 }
 
-void PlantAccess::measured(const MeasurementRecord &record)
+void PlantAccess::measured(const MeasurementRecord &)
 {
-    m_statistics.add(record.current, record.verdict == ResponseView::Verdict::Pass, record.limit);
     m_runChanged = true;
 }
 
 void PlantAccess::countsReset(const RunBegun &)
 {
     // The journal's recorder, told first, began the run with its name and key.
-    endRun();
+    endRun(m_live.endedStatistics());
     startRun();
 }
 
 void PlantAccess::happened(const RunEvent &event)
 {
-    switch (event.kind) {
-    case EventKind::PortOpened:
-        m_run.port = event.text;
+    if (event.kind == EventKind::PortOpened || event.kind == EventKind::PortClosed
+        || event.kind == EventKind::PortLost)
         m_runChanged = true;
-        break;
-    case EventKind::PortClosed:
-    case EventKind::PortLost:
-        m_run.port.clear();
-        m_runChanged = true;
-        break;
-    default:
-        break;
-    }
-    const bool limit = isLimitKind(event.kind);
     // Handed on at once: the run's next message, whenever it goes, has the limit in force.
-    if (limit) {
-        m_run.limit = event.limit;
-        sendRun();
-    }
-    const QString text = eventStoredText(event);
-    if (m_repeats.add(event)) {
-        const EventRepeats::Streak &streak = m_repeats.streak();
+    if (isLimitKind(event.kind))
+        sendRun(m_live.statistics());
+    const EventRepeats::Streak &streak = m_live.streak();
+    if (m_live.lastEventRepeats()) {
         if (m_repeated) {
             m_repeated->repeats = streak.repeats;
             m_repeated->lastWallMs = streak.lastWallMs;
-            m_repeated->text = text;
+            m_repeated->text = streak.text;
             m_repeatsUntold = true;
         }
         return;
     }
     sendRepeats();
-    m_repeated = PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindWord(event.kind), text,
-        1, std::nullopt };
+    m_repeated = PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindWord(event.kind),
+        streak.text, 1, std::nullopt };
     m_plant.happened(*m_repeated);
 }
 

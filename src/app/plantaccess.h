@@ -12,6 +12,7 @@
 namespace uac {
 
 class JournalRecorder;
+class LiveRun;
 
 // The plant's broker as the main window keeps it: fed by the measurement stream with the run
 // going on (its counts and statistics, at most once a second) and its events, while the
@@ -25,7 +26,7 @@ public:
     static constexpr int runIntervalMs = 1000;
 
     // `recorder` is the journal's, subscribed before this one, so the run it began is known.
-    PlantAccess(MeasurementStream &stream, const JournalRecorder &recorder,
+    PlantAccess(MeasurementStream &stream, const LiveRun &live, const JournalRecorder &recorder,
         std::shared_ptr<JournalOutbox> outbox, const QString &journalPath,
         const PlantOptions &options);
     ~PlantAccess() override;
@@ -44,21 +45,20 @@ public:
 
 private:
     void startRun();
-    // The run ends as the journal's recorder ended it.
-    void endRun();
-    void sendRun();
+    // The run ends as the journal's recorder ended it, with the figures `statistics`.
+    void endRun(const RunStatistics &statistics);
+    void sendRun(const RunStatistics &statistics);
     // Tells the repeats of the last event, if any came since they were last told.
     void sendRepeats();
     void stateChanged(PlantLink::State state, const QString &reason);
 
     MeasurementStream &m_stream;
+    const LiveRun &m_live;
     const JournalRecorder &m_recorder;
     Plant m_plant;
     BrokerEvents m_brokerEvents;
-    RunStatistics m_statistics;
     PlantRun m_run;
     qint64 m_events = 0; // events of the run so far
-    EventRepeats m_repeats;
     std::optional<PlantEvent> m_repeated; // the run's last event, with its repeats so far
     bool m_repeatsUntold = false;
     QTimer m_runTimer;

@@ -2,6 +2,7 @@
 
 #include "journal/journal.h"
 #include "journal/journaltexts.h"
+#include "stats/liverun.h"
 #include "util/version.h"
 
 #include <QSysInfo>
@@ -10,56 +11,48 @@
 
 namespace uac {
 
-JournalRecorder::JournalRecorder(Journal &journal)
+JournalRecorder::JournalRecorder(Journal &journal, const LiveRun &live)
     : m_journal(journal)
+    , m_live(live)
 { }
 
 void JournalRecorder::startRun(const RunBegun &run)
 {
-    m_statistics.clear();
-    m_repeats.clear();
     m_running = true;
-    m_start = RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(), m_port,
-        versiontext(), run.wallMs, run.key };
+    m_start = RunStart { m_name.lot, m_name.operatorName, QSysInfo::machineHostName(),
+        m_live.port(), versiontext(), run.wallMs, run.key };
     m_journal.startRun(m_start);
 }
 
 void JournalRecorder::endRun(const QString &reason)
 {
+    endRun(reason, m_live.statistics());
+}
+
+void JournalRecorder::endRun(const QString &reason, const RunStatistics &statistics)
+{
     if (!m_running)
         return;
     m_running = false;
-    m_end = RunEnd { reason, MeasurementStream::wallNow(), summaryOf(m_statistics) };
+    m_end = RunEnd { reason, MeasurementStream::wallNow(), summaryOf(statistics) };
     m_journal.endRun(m_end);
 }
 
 void JournalRecorder::measured(const MeasurementRecord &record)
 {
-    m_statistics.add(record.current, record.verdict == ResponseView::Verdict::Pass, record.limit);
     m_journal.record(record);
 }
 
 void JournalRecorder::countsReset(const RunBegun &next)
 {
-    endRun(journaltexts::endReset);
+    endRun(journaltexts::endReset, m_live.endedStatistics());
     startRun(next);
 }
 
 void JournalRecorder::happened(const RunEvent &event)
 {
-    switch (event.kind) {
-    case EventKind::PortOpened:
-        m_port = event.text;
-        break;
-    case EventKind::PortClosed:
-    case EventKind::PortLost:
-        m_port.clear();
-        break;
-    default:
-        break;
-    }
-    if (m_repeats.add(event)) {
-        const EventRepeats::Streak &streak = m_repeats.streak();
+    if (m_live.lastEventRepeats()) {
+        const EventRepeats::Streak &streak = m_live.streak();
         m_journal.eventRepeated(EventRepeat { streak.repeats, streak.lastWallMs, streak.text });
         return;
     }

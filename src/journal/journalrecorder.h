@@ -2,15 +2,14 @@
 
 #include "journal/journalitems.h"
 #include "responses/measurementstream.h"
-#include "stats/runevents.h"
 #include "stats/runname.h"
-#include "stats/runstatistics.h"
 
 #include <QString>
 
 namespace uac {
 
 class Journal;
+class LiveRun;
 
 // Feeds the journal from the measurement stream: every measurement and event, and the runs
 // between count resets with their summaries. A lost port ends no run: the counts, which
@@ -18,7 +17,8 @@ class Journal;
 class JournalRecorder : public MeasurementObserver
 {
 public:
-    explicit JournalRecorder(Journal &journal);
+    // `live` is subscribed before this one.
+    JournalRecorder(Journal &journal, const LiveRun &live);
 
     // The lot and operator of the runs begun from now on, until changed.
     void setRunName(const RunName &name) { m_name = name; }
@@ -37,11 +37,12 @@ public:
     void happened(const RunEvent &event) override;
 
 private:
+    // Ends the run going on, if any, for `reason` with the figures `statistics`.
+    void endRun(const QString &reason, const RunStatistics &statistics);
+
     Journal &m_journal;
-    RunStatistics m_statistics;
-    EventRepeats m_repeats;
+    const LiveRun &m_live;
     RunName m_name;
-    QString m_port; // the port open now, empty for none
     RunStart m_start;
     RunEnd m_end;
     bool m_running = false;

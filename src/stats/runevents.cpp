@@ -1,5 +1,7 @@
 #include "stats/runevents.h"
 
+#include "stats/eventkinds.h"
+
 #include <algorithm>
 
 namespace uac {
@@ -79,16 +81,18 @@ void RunEventLog::add(const RunEventEntry &entry, bool continuesLast)
 
 bool EventRepeats::add(const RunEvent &event)
 {
+    // Compared as stored: a limit's events differ by their limit, not by a text they lack.
+    const QString text = eventStoredText(event);
     if (m_last
         && (event.continuesLast ? event.kind == m_last->kind
-                                : isRepeatOf(event.kind, event.text, m_last->kind, m_last->text))) {
+                                : isRepeatOf(event.kind, text, m_last->kind, m_last->text))) {
         ++m_streak.repeats;
         m_streak.lastWallMs = event.wallMs;
-        m_streak.text = event.text;
+        m_streak.text = text;
         return true;
     }
-    m_last = event;
-    m_streak = Streak { 1, event.wallMs, event.text };
+    m_last = Told { event.kind, text };
+    m_streak = Streak { 1, event.wallMs, text };
     return false;
 }
 

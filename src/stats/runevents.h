@@ -69,7 +69,7 @@ public:
     {
         qint64 repeats = 1; // how often it came, the first time included
         qint64 lastWallMs = 0;
-        QString text; // as the latest said it
+        QString text; // as the latest said it, as stored
     };
 
     // True when `event` repeats the last one: it is counted into the streak. False when it is
@@ -80,7 +80,12 @@ public:
     void clear();
 
 private:
-    std::optional<RunEvent> m_last;
+    struct Told
+    {
+        EventKind kind;
+        QString text; // as stored
+    };
+    std::optional<Told> m_last;
     Streak m_streak;
 };
 

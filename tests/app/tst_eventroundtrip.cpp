@@ -5,6 +5,7 @@
 #include "pastrun/pastrun.h"
 #include "report/runreport.h"
 #include "responses/responsetexts.h"
+#include "stats/liverun.h"
 #include "stats/runmodel.h"
 
 #include <QProcess>
@@ -52,6 +53,7 @@ private slots:
     {
         QTemporaryDir dir;
         MeasurementStream stream;
+        LiveRun liveRun(stream);
         RunModel live;
         stream.subscribe(&live);
         qint64 wall = 1765960200000;
@@ -70,12 +72,14 @@ private slots:
         };
         {
             Journal journal(JournalOptions { dir.path() });
-            JournalRecorder recorder(journal);
+            JournalRecorder recorder(journal, liveRun);
             stream.subscribe(&recorder);
             recorder.startRun(stream.run());
+            // Two limits in a row: the same kind of event, each its own.
             event(EventKind::LimitEntered, {}, 35.0);
+            event(EventKind::LimitEntered, {}, 33.0);
             event(EventKind::PortOpened, QStringLiteral("COM3"));
-            measure(20.0, 35.0);
+            measure(20.0, 33.0);
             event(EventKind::LimitEntered, {}, 30.0);
             measure(20.0, 30.0);
             event(EventKind::CommandSent, QStringLiteral("W 30.000"));
@@ -106,8 +110,9 @@ private slots:
         const QStringList shownLive = listed(live.events());
         QCOMPARE(listed(past->events), shownLive);
         QCOMPARE(shownLive,
-            QStringList({ QStringLiteral("Port COM3 opened"),
-                QStringLiteral("Limit changed from 35.000 to 30.000 µA (entered)"),
+            QStringList({ QStringLiteral("Limit changed from 35.000 to 33.000 µA (entered)"),
+                QStringLiteral("Port COM3 opened"),
+                QStringLiteral("Limit changed from 33.000 to 30.000 µA (entered)"),
                 QStringLiteral("Sent: W 30.000"), QStringLiteral("Limit sent ok"),
                 QStringLiteral("Limit changed from 30.000 to 25.000 µA (read from the device)"),
                 QStringLiteral("Test limit read from device (25.000 µA)"),
