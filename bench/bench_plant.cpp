@@ -18,6 +18,7 @@
 #include "journal/journalreader.h"
 #include "journal/journaltexts.h"
 #include "journalrows.h"
+#include "plant/mqttlibrary.h"
 #include "plant/planttexts.h"
 #include "subscriber.h"
 #include "testfiles.h"
@@ -406,6 +407,7 @@ int main(int argc, char *argv[])
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
+    const uac::MqttLibrary mqtt;
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Measurements from uacurrent-devsim through the journal to a broker."));

@@ -6,6 +6,7 @@
 #include "app/plantstart.h"
 #include "app/startwindows.h"
 #include "link/serialportcontroller.h"
+#include "plant/mqttlibrary.h"
 #include "util/messages.h"
 #include "util/terminationsignals.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/icons/uacurrent-256.png"));
     QApplication::setWindowIcon(icon);
     uac::setBeepHandler([] { QApplication::beep(); });
+    // Before the window, which owns the connection to the broker, and gone after it.
+    const uac::MqttLibrary mqtt;
 
     uac::MainWindow window(std::make_unique<uac::SerialPortController>());
     uac::installAlertDialog(&window);

@@ -4,11 +4,11 @@
 #include "journal/journaloutbox.h"
 #include "journal/journaltexts.h"
 #include "journal/journalwriter.h"
+#include "util/workerthread.h"
 
 #include <QDir>
 #include <QSemaphore>
 #include <QStandardPaths>
-#include <QThread>
 #include <atomic>
 
 namespace uac {
@@ -27,19 +27,17 @@ Journal::Journal(const JournalOptions &options, QObject *parent)
     , m_options(options)
     , m_inbox(std::make_shared<JournalInbox>())
     , m_outbox(options.outbox ? std::make_shared<JournalOutbox>() : nullptr)
-    , m_thread(std::make_unique<QThread>())
-    , m_writer(std::make_unique<JournalWriter>(options, m_inbox, m_outbox, thread()))
 {
-    m_thread->setObjectName(journaltexts::threadName);
-    m_writer->moveToThread(m_thread.get());
+    auto writer = std::make_unique<JournalWriter>(options, m_inbox, m_outbox);
     connect(
-        m_writer.get(), &JournalWriter::stateChanged, this, [this](bool ok, const QString &reason) {
+        writer.get(), &JournalWriter::stateChanged, this, [this](bool ok, const QString &reason) {
             m_ok = ok;
             m_reason = reason;
             emit stateChanged(ok, reason);
         });
-    connect(m_thread.get(), &QThread::started, m_writer.get(), &JournalWriter::begin);
-    m_thread->start();
+    JournalWriter *begun = writer.get();
+    m_writer = std::make_unique<WorkerThread>(
+        journaltexts::threadName, std::move(writer), [begun] { begun->begin(); });
 }
 
 Journal::~Journal()
@@ -85,7 +83,8 @@ void Journal::put(JournalItem &&item)
     if (!m_writer)
         return;
     if (m_inbox->put(std::move(item)))
-        QMetaObject::invokeMethod(m_writer.get(), &JournalWriter::drain, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_writer->worker<JournalWriter>(), &JournalWriter::drain, Qt::QueuedConnection);
 }
 
 bool Journal::flush(int timeoutMs)
@@ -94,9 +93,10 @@ bool Journal::flush(int timeoutMs)
         return false;
     const auto written = std::make_shared<QSemaphore>();
     const auto ok = std::make_shared<std::atomic<bool>>(false);
+    auto *writer = m_writer->worker<JournalWriter>();
     QMetaObject::invokeMethod(
-        m_writer.get(),
-        [writer = m_writer.get(), written, ok] {
+        writer,
+        [writer, written, ok] {
             *ok = writer->writeNow();
             written->release();
         },
@@ -106,20 +106,16 @@ bool Journal::flush(int timeoutMs)
 
 bool Journal::close(int timeoutMs)
 {
-    if (!m_thread)
+    if (!m_writer)
         return m_closeError.isEmpty();
-    QMetaObject::invokeMethod(m_writer.get(), &JournalWriter::finish, Qt::QueuedConnection);
-    if (!m_thread->wait(QDeadlineTimer(timeoutMs))) {
-        // The thread is held up in the file system (a stalled network drive) and cannot be
-        // stopped safely: it is left to end with the process.
-        (void)m_thread.release();
-        (void)m_writer.release();
+    auto *writer = m_writer->worker<JournalWriter>();
+    if (!m_writer->stop([writer] { writer->finish(); }, timeoutMs)) {
+        m_writer.reset();
         m_closeError = journaltexts::notFinished.arg(path()).arg(timeoutMs / 1000);
         return false;
     }
-    const std::optional<QString> failure = m_writer->closingFailure();
+    const std::optional<QString> failure = writer->closingFailure();
     m_writer.reset();
-    m_thread.reset();
     m_closeError = failure.value_or(QString());
     return !failure;
 }

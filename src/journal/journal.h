@@ -6,13 +6,11 @@
 #include <QObject>
 #include <memory>
 
-class QThread;
-
 namespace uac {
 
 class JournalInbox;
 class JournalOutbox;
-class JournalWriter;
+class WorkerThread;
 
 // The journal of runs: an SQLite file written on a thread of its own. This object lives on
 // the window's thread and hands every item over without waiting for the disk; the file's
@@ -67,8 +65,7 @@ private:
     const JournalOptions m_options;
     const std::shared_ptr<JournalInbox> m_inbox;
     const std::shared_ptr<JournalOutbox> m_outbox;
-    std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<JournalWriter> m_writer;
+    std::unique_ptr<WorkerThread> m_writer; // a JournalWriter
     bool m_ok = true;
     QString m_reason;
     QString m_closeError;

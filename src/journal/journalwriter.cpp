@@ -12,7 +12,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <sqlite3.h>
@@ -60,11 +59,10 @@ struct JournalWriter::Statements
 };
 
 JournalWriter::JournalWriter(const JournalOptions &options, std::shared_ptr<JournalInbox> inbox,
-    std::shared_ptr<JournalOutbox> outbox, QThread *home)
+    std::shared_ptr<JournalOutbox> outbox)
     : m_options(options)
     , m_inbox(std::move(inbox))
     , m_outbox(std::move(outbox))
-    , m_home(home)
     , m_passText(journaltexts::pass.toStdString())
     , m_failText(journaltexts::fail.toStdString())
 {
@@ -122,9 +120,6 @@ void JournalWriter::finish()
         m_closingFailure
             = journaltexts::lostAtClosing.arg(m_pendingMeasurements).arg(path(), m_cause);
     closeFile();
-    QThread *journalThread = thread();
-    moveToThread(m_home);
-    journalThread->quit();
 }
 
 void JournalWriter::takeInbox()

@@ -38,10 +38,9 @@ public:
     // How long a write waits for another program holding the file.
     static constexpr int busyTimeoutMs = 200;
 
-    // `home` is the thread the writer goes back to once finished, so its owner can delete it.
     // `outbox`, when options.outbox is set, hears what is stored and hands back deliveries.
     JournalWriter(const JournalOptions &options, std::shared_ptr<JournalInbox> inbox,
-        std::shared_ptr<JournalOutbox> outbox, QThread *home);
+        std::shared_ptr<JournalOutbox> outbox);
     ~JournalWriter() override;
 
     QString path() const;
@@ -133,7 +132,6 @@ private:
     const JournalOptions m_options;
     const std::shared_ptr<JournalInbox> m_inbox;
     const std::shared_ptr<JournalOutbox> m_outbox;
-    QThread *const m_home;
     const std::string m_passText; // the verdicts as bound to every row
     const std::string m_failText;
     SqliteDb m_db;

@@ -22,7 +22,7 @@ public:
     explicit NameGuard(QByteArray instance);
 
     const QByteArray &instance() const { return m_instance; }
-    // A connection began at `nowMs`: what was seen on an earlier one does not count.
+    // A connection began: what was seen on an earlier one does not count.
     void connected();
     // A message came on the state topic. True when it is not this program saying online
     // (another instance's state, or a last will): the topic is to be set right while this one

@@ -1,9 +1,10 @@
 #include "plant/plant.h"
 
 #include "journal/journaloutbox.h"
+#include "plant/plantpublisher.h"
 #include "plant/planttexts.h"
+#include "util/workerthread.h"
 
-#include <QThread>
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,23 +28,19 @@ void yieldToMeasuring()
 Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
     const QString &journalPath, QObject *parent)
     : QObject(parent)
-    , m_options(options)
-    , m_thread(std::make_unique<QThread>())
-    , m_link(std::make_unique<PlantLink>(options, outbox, journalPath, thread()))
 {
-    m_thread->setObjectName(planttexts::threadName);
-    m_link->moveToThread(m_thread.get());
-    PlantLink *link = m_link.get();
+    auto publisher = std::make_unique<PlantPublisher>(options, outbox, journalPath);
+    PlantPublisher *begun = publisher.get();
     // Straight from the journal's thread to the plant's: the window's thread is not on the way.
-    connect(outbox.get(), &JournalOutbox::stored, link, &PlantLink::measurementsStored);
+    connect(outbox.get(), &JournalOutbox::stored, begun, &PlantPublisher::measurementsStored);
     connect(outbox.get(), &JournalOutbox::retentionHeld, this, &Plant::retentionHeld);
-    connect(link, &PlantLink::stateChanged, this,
+    connect(begun, &PlantPublisher::stateChanged, this,
         [this](PlantLink::State state, const QString &reason) {
             m_state = state;
             m_reason = reason;
             emit stateChanged(state, reason);
         });
-    connect(link, &PlantLink::progress, this, [this](qint64 waiting, qint64 lastDeliveryMs) {
+    connect(begun, &PlantPublisher::progress, this, [this](qint64 waiting, qint64 lastDeliveryMs) {
         m_waiting = waiting;
         m_lastDeliveryMs = lastDeliveryMs;
         emit progress(waiting, lastDeliveryMs);
@@ -52,10 +49,11 @@ Plant::Plant(const PlantOptions &options, std::shared_ptr<JournalOutbox> outbox,
     // brings) takes the time they leave, and a burst waits in the journal, which is the outbox.
     // The lowest nice value rather than an idle-only policy: a PC kept busy by something else
     // still lets the publisher have a share, and the plant its measurements.
-    connect(
-        m_thread.get(), &QThread::started, m_thread.get(), &yieldToMeasuring, Qt::DirectConnection);
-    connect(m_thread.get(), &QThread::started, link, &PlantLink::begin);
-    m_thread->start();
+    m_publisher
+        = std::make_unique<WorkerThread>(planttexts::threadName, std::move(publisher), [begun] {
+              yieldToMeasuring();
+              begun->begin();
+          });
 }
 
 Plant::~Plant()
@@ -65,35 +63,31 @@ Plant::~Plant()
 
 void Plant::runChanged(const PlantRun &run)
 {
-    if (m_link)
-        QMetaObject::invokeMethod(
-            m_link.get(), [link = m_link.get(), run] { link->runChanged(run); },
-            Qt::QueuedConnection);
+    if (!m_publisher)
+        return;
+    auto *publisher = m_publisher->worker<PlantPublisher>();
+    QMetaObject::invokeMethod(
+        publisher, [publisher, run] { publisher->runChanged(run); }, Qt::QueuedConnection);
 }
 
 void Plant::happened(const PlantEvent &event)
 {
-    if (m_link)
-        QMetaObject::invokeMethod(
-            m_link.get(), [link = m_link.get(), event] { link->happened(event); },
-            Qt::QueuedConnection);
+    if (!m_publisher)
+        return;
+    auto *publisher = m_publisher->worker<PlantPublisher>();
+    QMetaObject::invokeMethod(
+        publisher, [publisher, event] { publisher->happened(event); }, Qt::QueuedConnection);
 }
 
 void Plant::close(int timeoutMs)
 {
-    if (!m_thread)
+    if (!m_publisher)
         return;
-    QMetaObject::invokeMethod(
-        m_link.get(), [link = m_link.get(), timeoutMs] { link->finish(timeoutMs); },
-        Qt::QueuedConnection);
-    // The link's own wait is bounded; this one only covers a thread that could not start it.
-    if (!m_thread->wait(QDeadlineTimer(timeoutMs + 1000))) {
-        (void)m_thread.release();
-        (void)m_link.release();
-        return;
-    }
-    m_link.reset();
-    m_thread.reset();
+    auto *publisher = m_publisher->worker<PlantPublisher>();
+    // The publisher's own wait is bounded; the extra second only covers a thread that could
+    // not start it.
+    m_publisher->stop([publisher, timeoutMs] { publisher->finish(timeoutMs); }, timeoutMs + 1000);
+    m_publisher.reset();
 }
 
 } // namespace uac

@@ -7,13 +7,12 @@
 #include <QObject>
 #include <memory>
 
-class QThread;
-
 namespace uac {
 
 class JournalOutbox;
+class WorkerThread;
 
-// Publishing to the plant's broker, as the window's thread sees it: the connection lives on a
+// Publishing to the plant's broker, as the window's thread sees it: the publisher lives on a
 // thread of its own, this object hands it the run and the events without waiting, and its
 // state comes back through signals.
 class Plant : public QObject
@@ -37,7 +36,6 @@ public:
     QString reason() const { return m_reason; }
     qint64 waiting() const { return m_waiting; }
     qint64 lastDeliveryMs() const { return m_lastDeliveryMs; }
-    const PlantOptions &options() const { return m_options; }
 
 signals:
     void stateChanged(PlantLink::State state, const QString &reason);
@@ -46,9 +44,7 @@ signals:
     void retentionHeld(bool held, qint64 bytesInUse);
 
 private:
-    const PlantOptions m_options;
-    std::unique_ptr<QThread> m_thread;
-    std::unique_ptr<PlantLink> m_link;
+    std::unique_ptr<WorkerThread> m_publisher; // a PlantPublisher
     PlantLink::State m_state = PlantLink::State::Waiting;
     QString m_reason;
     qint64 m_waiting = 0;

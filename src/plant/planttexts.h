@@ -61,6 +61,8 @@ inline const QString untrusted = QStringLiteral("certificate not trusted");
 inline const QString tlsFailed = QStringLiteral("TLS handshake failed");
 inline const QString noAnswer = QStringLiteral("the broker does not answer");
 inline const QString connectionLost = QStringLiteral("connection lost: %1");
+// Connected, but what waits cannot be read to be sent: %1 the journal's file, %2 why.
+inline const QString journalUnreadable = QStringLiteral("the journal %1 cannot be read: %2");
 // The broker gave the bench's connection to another program of the same name: %1 the site, %2
 // the bench.
 inline const QString nameTaken = QStringLiteral(

@@ -15,6 +15,7 @@
 #include "journal/journaltexts.h"
 #include "journalrows.h"
 #include "link/serialportcontroller.h"
+#include "plant/mqttlibrary.h"
 #include "plant/plant.h"
 #include "plant/planttexts.h"
 #include "stats/eventkinds.h"
@@ -75,6 +76,8 @@ class TestPlantStream : public QObject
 {
     Q_OBJECT
 
+    // Once for the process, as main() has it.
+    const MqttLibrary m_mqtt;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DevSim> m_sim;
     std::unique_ptr<MainWindow> m_window;
