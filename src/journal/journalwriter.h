@@ -27,7 +27,6 @@ class JournalWriter : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int batchIntervalMs = 100;
     static constexpr int retryIntervalMs = 1000;
     static constexpr qint64 pruneIntervalMs = 3600 * 1000;
     // Deliveries are marked in a transaction of their own at most this often: a mark only

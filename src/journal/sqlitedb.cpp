@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace uac {
 
@@ -106,17 +107,21 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
+void SqliteStatement::bound(int code)
+{
+    if (code != SQLITE_OK && m_bindFailure == 0)
+        m_bindFailure = code;
+}
+
 void SqliteStatement::bind(int index, qint64 value)
 {
-    sqlite3_bind_int64(m_statement, index, value);
+    bound(sqlite3_bind_int64(m_statement, index, value));
 }
 
 void SqliteStatement::bind(int index, double value)
 {
-    if (std::isnan(value))
-        sqlite3_bind_null(m_statement, index);
-    else
-        sqlite3_bind_double(m_statement, index, value);
+    bound(std::isnan(value) ? sqlite3_bind_null(m_statement, index)
+                            : sqlite3_bind_double(m_statement, index, value));
 }
 
 void SqliteStatement::bind(int index, std::optional<double> value)
@@ -132,19 +137,20 @@ void SqliteStatement::bind(int index, const QString &text)
 void SqliteStatement::bind(int index, const QByteArray &utf8)
 {
     if (utf8.isNull())
-        sqlite3_bind_null(m_statement, index);
+        bound(sqlite3_bind_null(m_statement, index));
     else
-        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        bindText(index, utf8.constData(), utf8.size());
 }
 
 void SqliteStatement::bind(int index, const std::string &utf8)
 {
-    bindUnchanging(index, utf8.data(), qsizetype(utf8.size()));
+    bindText(index, utf8.data(), qsizetype(utf8.size()));
 }
 
-void SqliteStatement::bindUnchanging(int index, const char *utf8, qsizetype size)
+void SqliteStatement::bindText(int index, const char *utf8, qsizetype size)
 {
-    sqlite3_bind_text(m_statement, index, utf8, int(size), SQLITE_STATIC);
+    bound(sqlite3_bind_text64(
+        m_statement, index, utf8, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 bool SqliteStatement::next()
@@ -152,6 +158,11 @@ bool SqliteStatement::next()
     m_done = false;
     if (!m_statement)
         return false;
+    if (const int failure = std::exchange(m_bindFailure, 0)) {
+        m_db.failed(failure);
+        sqlite3_reset(m_statement);
+        return false;
+    }
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW)
         return true;

@@ -69,19 +69,19 @@ public:
 
     bool isValid() const { return m_statement != nullptr; }
 
-    // Parameters count from 1. A NaN or an empty optional is stored as NULL.
+    // Parameters count from 1. A NaN or an empty optional is stored as NULL. Text is copied,
+    // so that nothing bound can be gone by the time the statement runs. A parameter that
+    // cannot be bound makes the next run fail with SQLite's reason.
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, std::optional<double> value);
     void bind(int index, const QString &text);
     void bind(int index, const QByteArray &utf8);
-    // Text that stays where it is until the statement has run: not copied.
     void bind(int index, const std::string &utf8);
     template <size_t size> void bind(int index, const std::array<char, size> &utf8)
     {
-        bindUnchanging(index, utf8.data(), qsizetype(size));
+        bindText(index, utf8.data(), qsizetype(size));
     }
-    void bindUnchanging(int index, const char *utf8, qsizetype size);
 
     // The next row: true while there is one; false at the end or on a failure (see done()).
     bool next();
@@ -97,9 +97,13 @@ public:
     QByteArray utf8(int column) const;
 
 private:
+    void bindText(int index, const char *utf8, qsizetype size);
+    void bound(int code);
+
     SqliteDb &m_db;
     sqlite3_stmt *m_statement = nullptr;
     bool m_done = false;
+    int m_bindFailure = 0; // SQLite's code of a bind that failed since the last run, or 0
 };
 
 } // namespace uac

@@ -77,6 +77,32 @@ class TestJournal : public QObject
     }
 
 private slots:
+    // What a statement runs with is what was bound, or it does not run: a text bound from a
+    // string gone since is still the text, and a parameter that cannot be bound fails the run
+    // with SQLite's reason rather than storing NULL in its place.
+    void statementRunsWithWhatWasBound()
+    {
+        QTemporaryDir dir;
+        SqliteDb db;
+        QVERIFY(db.open(
+            dir.filePath(QStringLiteral("t.sqlite")), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+        QVERIFY(db.exec("CREATE TABLE t (x)"));
+        SqliteStatement insert(db, "INSERT INTO t VALUES (?)");
+        {
+            const std::string gone(64, 'g');
+            insert.bind(1, gone);
+        }
+        std::string overwrite(64, 'o');
+        QVERIFY(insert.run());
+        QCOMPARE(db.text("SELECT x FROM t"), QString(64, u'g'));
+
+        insert.bind(2, qint64(5));
+        QVERIFY(!insert.run());
+        QVERIFY2(db.errorString().contains(u"out of range"), qPrintable(db.errorString()));
+        QCOMPARE(db.integer("SELECT count(*) FROM t"), 1);
+        Q_UNUSED(overwrite);
+    }
+
     void init() { m_dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { m_dir.reset(); }
 
