@@ -6,6 +6,7 @@
 #include "journal/journalschema.h"
 #include "journal/journaltexts.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace uac {
@@ -34,13 +35,32 @@ JournalOutboxReader::~JournalOutboxReader()
 bool JournalOutboxReader::open(const QString &path)
 {
     close();
-    if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
+    m_lastingFailure.clear();
+    if (!QFileInfo::exists(path))
         return false;
+    if (!m_db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)) {
+        m_lastingFailure = m_db.errorString();
+        return false;
+    }
     m_db.setBusyTimeout(JournalReader::busyTimeoutMs);
+    const JournalFileCheck check = checkJournalFile(m_db, false);
+    switch (check.kind) {
+    case JournalFileKind::Foreign:
+    case JournalFileKind::Damaged:
+        m_lastingFailure = check.reason;
+        break;
+    case JournalFileKind::Unreadable:
+        if (m_db.error() != SQLITE_BUSY && m_db.error() != SQLITE_LOCKED)
+            m_lastingFailure = check.reason;
+        break;
+    case JournalFileKind::New:
+    case JournalFileKind::Ours:
+        break;
+    }
     // Until the journal's thread has made or upgraded the file, it holds nothing to send.
-    const std::optional<qint64> version = m_db.integer("PRAGMA user_version");
-    if (checkJournalFile(m_db, false).kind != JournalFileKind::Ours || !version
-        || *version < journalSchemaVersion) {
+    const std::optional<qint64> version
+        = check.kind == JournalFileKind::Ours ? m_db.integer("PRAGMA user_version") : std::nullopt;
+    if (!version || *version < journalSchemaVersion) {
         m_db.close();
         return false;
     }

@@ -19,6 +19,10 @@ public:
 
     // Fails while the file does not exist yet or has no outbox (an older layout).
     bool open(const QString &path);
+    // Why the last open() failed, when that lasts: the file cannot be opened, or is another
+    // program's or damaged. Empty when it failed for now only: the file is not there yet, the
+    // journal's thread is still making it, or holds it for a moment.
+    const QString &lastingFailure() const { return m_lastingFailure; }
     bool isOpen() const { return m_statements != nullptr; }
     void close();
     QString errorString() const { return m_db.errorString(); }
@@ -33,6 +37,7 @@ private:
     struct Statements;
     SqliteDb m_db;
     std::unique_ptr<Statements> m_statements;
+    QString m_lastingFailure;
 };
 
 } // namespace uac

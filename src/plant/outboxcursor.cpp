@@ -1,40 +1,8 @@
 #include "plant/outboxcursor.h"
 
-#include "journal/journalfile.h"
-#include "journal/sqlitedb.h"
 #include "plant/planttexts.h"
 
-#include <QFileInfo>
-#include <sqlite3.h>
-
 namespace uac {
-
-namespace {
-
-// Why the journal at `path` cannot be opened for reading, when that lasts; empty while the file
-// is not there yet, the journal's thread is still making it, or holds it for a moment.
-QString lastingFailure(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return QString();
-    SqliteDb db;
-    if (!db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
-        return db.errorString();
-    const JournalFileCheck check = checkJournalFile(db, false);
-    switch (check.kind) {
-    case JournalFileKind::Foreign:
-    case JournalFileKind::Damaged:
-        return check.reason;
-    case JournalFileKind::Unreadable:
-        return db.error() == SQLITE_BUSY || db.error() == SQLITE_LOCKED ? QString() : check.reason;
-    case JournalFileKind::New:
-    case JournalFileKind::Ours:
-        break;
-    }
-    return QString();
-}
-
-} // namespace
 
 OutboxCursor::OutboxCursor(std::shared_ptr<JournalOutbox> outbox, const QString &journalPath)
     : m_outbox(std::move(outbox))
@@ -86,9 +54,8 @@ bool OutboxCursor::openReader()
 {
     if (m_reader.isOpen() || m_reader.open(m_journalPath))
         return true;
-    const QString reason = lastingFailure(m_journalPath);
-    if (!reason.isEmpty())
-        fail(Error::OpenError, reason);
+    if (!m_reader.lastingFailure().isEmpty())
+        fail(Error::OpenError, m_reader.lastingFailure());
     return false;
 }
 
