@@ -124,9 +124,7 @@ void PlantAccess::sendRepeats()
 
 void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)
 {
-    const QString &word = state == PlantLink::State::Connected ? planttexts::stateConnected
-        : state == PlantLink::State::Refused                   ? planttexts::stateRefused
-                                                               : planttexts::stateWaiting;
+    const QString &word = PlantLink::stateWord(state);
     const QString told = reason.isEmpty() ? planttexts::brokerState.arg(word)
                                           : planttexts::brokerStateWhy.arg(word, reason);
     m_brokerEvents.stateChanged(state, told);

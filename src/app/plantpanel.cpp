@@ -48,9 +48,7 @@ PlantPanel::PlantPanel(Plant &plant, QWidget *parent)
 
 void PlantPanel::showState(PlantLink::State state, const QString &reason)
 {
-    const QString &word = state == PlantLink::State::Connected ? planttexts::stateConnected
-        : state == PlantLink::State::Refused                   ? planttexts::stateRefused
-                                                               : planttexts::stateWaiting;
+    const QString &word = PlantLink::stateWord(state);
     m_state->setText(reason.isEmpty() ? word : word + QStringLiteral(": ") + reason);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plant/planttexts.h"
+
 #include <QObject>
 
 namespace uac {
@@ -12,6 +14,14 @@ Q_NAMESPACE
 // journal that cannot be read now. Refused: the broker or the settings refuse the bench.
 enum class State { Waiting, Connected, Refused };
 Q_ENUM_NS(State)
+
+// The word the panel and the run's events say for `state`.
+inline const QString &stateWord(State state)
+{
+    return state == State::Connected ? planttexts::stateConnected
+        : state == State::Refused    ? planttexts::stateRefused
+                                     : planttexts::stateWaiting;
+}
 
 } // namespace PlantLink
 

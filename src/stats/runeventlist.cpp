@@ -45,7 +45,7 @@ void RunEventList::measuredAgainst(double limit, qint64 wallMs)
 
 void RunEventList::happened(const RunEvent &event, qint64 repeats, qint64 lastWallMs)
 {
-    const Told told { repeats, std::max(lastWallMs, event.wallMs), event.continuesLast };
+    const Told told { repeats, lastWallMs, event.continuesLast };
     const QString refusal = std::exchange(m_refusal, QString());
     switch (event.kind) {
     case EventKind::Status:
