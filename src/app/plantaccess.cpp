@@ -124,6 +124,9 @@ void PlantAccess::sendRepeats()
 
 void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)
 {
+    // The run has ended: what the broker's link does while it closes is none of its events.
+    if (m_closed)
+        return;
     const QString &word = PlantLink::stateWord(state);
     const QString told = reason.isEmpty() ? planttexts::brokerState.arg(word)
                                           : planttexts::brokerStateWhy.arg(word, reason);

@@ -416,10 +416,10 @@ private slots:
         QStringList told;
         for (const JournalEvent &event : states)
             told << event.text.section(u':', 0, 0);
-        QCOMPARE(told,
-            QStringList({ QStringLiteral("Broker waiting"), QStringLiteral("Broker connected"),
-                QStringLiteral("Broker waiting"), QStringLiteral("Broker connected") }));
-        QCOMPARE(monitorStates, told);
+        // Joined, so that a failure shows what was told.
+        QCOMPARE(told.join(u'|'),
+            QStringLiteral("Broker waiting|Broker connected|Broker waiting|Broker connected"));
+        QCOMPARE(monitorStates.join(u'|'), told.join(u'|'));
         const qint64 outageRepeats = states.at(2).repeats;
         QVERIFY2(outageRepeats >= flaps, qPrintable(QString::number(outageRepeats)));
 
