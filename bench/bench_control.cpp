@@ -48,19 +48,19 @@ std::vector<std::optional<double>> currents(qint64 count)
 
 Outcome measure(const std::vector<std::optional<double>> &values, int subgroupSize, RuleSet rules)
 {
-    ProcessCapability capability;
+    RunStatistics capability;
     ControlChart chart(rules);
     chart.startBaseline(QStringLiteral("bench"), subgroupSize);
     qint64 alarms = 0;
     double cpu = 0.0;
     const std::clock_t start = std::clock();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        capability.add(values[i], limit);
+        capability.add(values[i], values[i] && *values[i] <= limit, limit);
         alarms += qint64(chart.add(values[i], qint64(i)).size());
         if (i % acknowledgeEvery == 0) {
             chart.acknowledge();
             // What a view reads now and then, not per measurement.
-            cpu += capability.cpu().value.value_or(0.0) + capability.ppu().value.value_or(0.0);
+            cpu += cpuOf(capability).value.value_or(0.0) + ppuOf(capability).value.value_or(0.0);
         }
     }
     const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;

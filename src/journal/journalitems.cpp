@@ -1,6 +1,7 @@
 #include "journal/journalitems.h"
 
 #include "journal/journaltexts.h"
+#include "stats/capability.h"
 #include "stats/runstatistics.h"
 
 namespace uac {
@@ -9,7 +10,8 @@ RunSummary summaryOf(const RunStatistics &statistics)
 {
     return RunSummary { statistics.samples(), statistics.passes(), statistics.fails(),
         statistics.mean(), statistics.deviation(), statistics.minimum(), statistics.maximum(),
-        statistics.limit(), statistics.cpu() };
+        statistics.limit(), ppuOf(statistics).value, cpuOf(statistics).value,
+        statistics.readable() };
 }
 
 } // namespace uac

@@ -22,7 +22,11 @@ struct RunSummary
     std::optional<double> minimum;
     std::optional<double> maximum;
     std::optional<double> limit;
+    // Capability against the latest limit (capability.h), and n, the readable currents they
+    // rest on. A run filed before Cpu and n were kept has neither.
+    std::optional<double> ppu;
     std::optional<double> cpu;
+    std::optional<qint64> readable;
 };
 
 RunSummary summaryOf(const RunStatistics &statistics);

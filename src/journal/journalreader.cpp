@@ -53,12 +53,13 @@ std::optional<std::vector<JournalRun>> JournalReader::runs()
     const QByteArray sql
         = QByteArrayLiteral(
               "SELECT id, lot, operator, host, port, version, start_utc, end_utc, end_reason, "
-              "samples, passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, cpu, "
-              "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id), "
-              "(SELECT wall_utc FROM events WHERE run = runs.id AND kind = ? "
-              "ORDER BY id DESC LIMIT 1), ")
+              "samples, passes, fails, mean_ua, sigma_ua, min_ua, max_ua, limit_ua, ")
         // Columns the file's layout may not have yet: it is upgraded only by the program
-        // that writes it.
+        // that writes it. Before Ppu had its name, it was kept as "cpu".
+        + (fileLayout >= 5 ? "ppu, cpu, readable, " : "cpu, NULL, NULL, ")
+        + "EXISTS (SELECT 1 FROM measurements WHERE run = runs.id), "
+          "(SELECT wall_utc FROM events WHERE run = runs.id AND kind = ? "
+          "ORDER BY id DESC LIMIT 1), "
         + (fileLayout >= 3 ? "key, " : "NULL, ")
         + (fileLayout >= 2
                 ? "(SELECT count(*) FROM measurements WHERE run = runs.id AND delivered = 0)"
@@ -69,11 +70,11 @@ std::optional<std::vector<JournalRun>> JournalReader::runs()
     while (read.next()) {
         JournalRun run { read.integer(0), read.text(1), read.text(2), read.text(3), read.text(4),
             read.text(5), read.text(6), read.text(7), read.text(8), std::nullopt,
-            read.integer(18) != 0, read.text(19), read.text(20), read.integer(21) };
+            read.integer(20) != 0, read.text(21), read.text(22), read.integer(23) };
         if (read.optionalInteger(9)) {
-            run.summary
-                = RunSummary { read.integer(9), read.integer(10), read.integer(11), read.real(12),
-                      read.real(13), read.real(14), read.real(15), read.real(16), read.real(17) };
+            run.summary = RunSummary { read.integer(9), read.integer(10), read.integer(11),
+                read.real(12), read.real(13), read.real(14), read.real(15), read.real(16),
+                read.real(17), read.real(18), read.optionalInteger(19) };
         }
         runs.push_back(std::move(run));
     }

@@ -52,7 +52,7 @@ bool summarise(SqliteDb &db, qint64 run)
     const RunSummary summary = summaryOf(statistics);
     SqliteStatement write(db,
         "UPDATE runs SET samples = ?, passes = ?, fails = ?, mean_ua = ?, sigma_ua = ?, "
-        "min_ua = ?, max_ua = ?, limit_ua = ?, cpu = ? WHERE id = ?");
+        "min_ua = ?, max_ua = ?, limit_ua = ?, ppu = ?, cpu = ?, readable = ? WHERE id = ?");
     write.bind(1, summary.samples);
     write.bind(2, summary.passes);
     write.bind(3, summary.fails);
@@ -61,8 +61,10 @@ bool summarise(SqliteDb &db, qint64 run)
     write.bind(6, summary.minimum);
     write.bind(7, summary.maximum);
     write.bind(8, summary.limit);
-    write.bind(9, summary.cpu);
-    write.bind(10, run);
+    write.bind(9, summary.ppu);
+    write.bind(10, summary.cpu);
+    write.bind(11, summary.readable);
+    write.bind(12, run);
     return write.run();
 }
 

@@ -82,6 +82,15 @@ ALTER TABLE runs ADD COLUMN site TEXT;
 ALTER TABLE runs ADD COLUMN bench TEXT;
 )";
 
+// Version 5: a run's capability by its right names. What older versions kept as "cpu" was
+// worked out from the overall σ: it is Ppu, and moves there. Cpu, from the moving ranges, and
+// n, the readable currents both rest on, are kept from now on; NULL for runs filed before.
+constexpr char toVersion5[] = R"(
+ALTER TABLE runs ADD COLUMN ppu REAL;
+ALTER TABLE runs ADD COLUMN readable INTEGER;
+UPDATE runs SET ppu = cpu, cpu = NULL;
+)";
+
 bool setVersion(SqliteDb &db, int version)
 {
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
@@ -105,7 +114,8 @@ bool createJournalSchema(SqliteDb &db)
     const bool upgraded = (*version >= 1 || (db.exec(schema) && setVersion(db, 1)))
         && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)))
         && (*version >= 3 || (db.exec(toVersion3) && setVersion(db, 3)))
-        && (*version >= 4 || (db.exec(toVersion4) && setVersion(db, 4)));
+        && (*version >= 4 || (db.exec(toVersion4) && setVersion(db, 4)))
+        && (*version >= 5 || (db.exec(toVersion5) && setVersion(db, 5)));
     static const QByteArray mark
         = "PRAGMA application_id = " + QByteArray::number(journalApplicationId);
     if (!upgraded || !db.exec(mark.constData())) {

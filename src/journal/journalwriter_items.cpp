@@ -190,8 +190,10 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
     update.bind(8, end.summary.minimum);
     update.bind(9, end.summary.maximum);
     update.bind(10, end.summary.limit);
-    update.bind(11, end.summary.cpu);
-    update.bind(12, ended);
+    update.bind(11, end.summary.ppu);
+    update.bind(12, end.summary.cpu);
+    update.bind(13, end.summary.readable);
+    update.bind(14, ended);
     return update.run();
 }
 

@@ -18,8 +18,8 @@ struct JournalWriter::Statements
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , runEnd(db,
               "UPDATE runs SET end_utc = ?, end_reason = ?, samples = ?, passes = ?, fails = ?, "
-              "mean_ua = ?, sigma_ua = ?, min_ua = ?, max_ua = ?, limit_ua = ?, cpu = ? "
-              "WHERE id = ?")
+              "mean_ua = ?, sigma_ua = ?, min_ua = ?, max_ua = ?, limit_ua = ?, ppu = ?, cpu = ?, "
+              "readable = ? WHERE id = ?")
         , runPort(db, "UPDATE runs SET port = ? WHERE id = ?")
         , runRename(db, "UPDATE runs SET lot = ?, operator = ? WHERE id = ?")
         , eventRepeat(db, "UPDATE events SET repeats = ?, last_utc = ?, text = ? WHERE id = ?")

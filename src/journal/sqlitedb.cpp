@@ -137,6 +137,14 @@ void SqliteStatement::bind(int index, std::optional<double> value)
     bind(index, value ? *value : std::nan(""));
 }
 
+void SqliteStatement::bind(int index, std::optional<qint64> value)
+{
+    if (value)
+        bind(index, *value);
+    else
+        bound(sqlite3_bind_null(m_statement, index));
+}
+
 void SqliteStatement::bind(int index, const QString &text)
 {
     bind(index, text.toUtf8());

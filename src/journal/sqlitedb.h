@@ -89,6 +89,7 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, std::optional<double> value);
+    void bind(int index, std::optional<qint64> value); // none is NULL
     void bind(int index, const QString &text);
     void bind(int index, const QByteArray &utf8);
     void bind(int index, const std::string &utf8);

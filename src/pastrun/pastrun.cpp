@@ -119,11 +119,21 @@ QString readableTime(qint64 wallMs)
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+CapabilityIndex cpuOfSummary(const RunSummary &summary)
+{
+    return keptIndex(summary.cpu, summary.readable, summary.limit);
+}
+
+CapabilityIndex ppuOfSummary(const RunSummary &summary)
+{
+    return keptIndex(summary.ppu, summary.readable, summary.limit);
+}
+
 QStringList runColumns()
 {
     using namespace pastruntexts;
     return { columnId, columnLot, columnOperator, columnPort, columnStart, columnEnd, columnSamples,
-        columnYield, columnCpu, columnNotSent };
+        columnYield, columnReadable, columnCpu, columnPpu, columnNotSent };
 }
 
 QStringList runRow(const JournalRun &run)
@@ -133,7 +143,9 @@ QStringList runRow(const JournalRun &run)
         run.endUtc.isEmpty() ? pastruntexts::notEnded : readableTime(run.endUtc) };
     const QString notSent = run.waiting > 0 ? QString::number(run.waiting) : QString();
     if (!run.summary) {
-        row << statstexts::noFigure << statstexts::noFigure << statstexts::noFigure << notSent;
+        for (int figure = 0; figure < 5; ++figure)
+            row << statstexts::noFigure;
+        row << notSent;
         return row;
     }
     const RunSummary &summary = *run.summary;
@@ -143,7 +155,9 @@ QStringList runRow(const JournalRun &run)
                    ? std::optional(100.0 * double(summary.passes) / double(summary.samples))
                    : std::nullopt,
                2, statstexts::percentUnit)
-        << figureText(summary.cpu, 2) << notSent;
+        << (summary.readable ? QString::number(*summary.readable) : statstexts::noFigure)
+        << indexFigure(QString(), cpuOfSummary(summary)).text
+        << indexFigure(QString(), ppuOfSummary(summary)).text << notSent;
     return row;
 }
 
@@ -162,7 +176,10 @@ std::vector<RunFigure> summaryFigures(const RunSummary &summary)
         runFigure(figureMinimum, summary.minimum, 3, microampUnit),
         runFigure(figureMaximum, summary.maximum, 3, microampUnit),
         runFigure(figureLimit, summary.limit, 3, microampUnit),
-        runFigure(figureCpu, summary.cpu, 2) };
+        summary.readable ? countFigure(figureReadable, *summary.readable)
+                         : runFigure(figureReadable, std::nullopt, 0),
+        indexFigure(figureCpu, cpuOfSummary(summary)),
+        indexFigure(figurePpu, ppuOfSummary(summary)) };
 }
 
 QString prunedNote(const JournalRun &run)

@@ -52,10 +52,15 @@ QString readableTime(const QString &utc);
 QString readableTime(qint64 wallMs);
 
 // A run's row in a table of runs, in the order of the columns in pastruntexts: its number,
-// lot, operator, port, start, end, samples, yield, Cpu and its measurements not yet sent to the
-// plant's broker. A run that has not ended shows no summary.
+// lot, operator, port, start, end, samples, yield, n, Cpu and Ppu with their lower bounds, and
+// its measurements not yet sent to the plant's broker. A run that has not ended shows no
+// summary.
 QStringList runRow(const JournalRun &run);
 QStringList runColumns();
+
+// A run's capability as its summary keeps it.
+CapabilityIndex cpuOfSummary(const RunSummary &summary);
+CapabilityIndex ppuOfSummary(const RunSummary &summary);
 
 // The figures of a run's summary as the journal keeps it, in the order of runFigures(): all
 // that is left of a run whose measurements were pruned.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/statstexts.h"
+
 #include <QString>
 
 // The texts of past runs read from the journal: their table and what goes wrong reading them.
@@ -19,7 +21,9 @@ inline const QString columnStart = QStringLiteral("Start");
 inline const QString columnEnd = QStringLiteral("End");
 inline const QString columnSamples = QStringLiteral("Samples");
 inline const QString columnYield = QStringLiteral("Yield");
-inline const QString columnCpu = QStringLiteral("Cpu");
+inline const QString &columnReadable = statstexts::figureReadable;
+inline const QString &columnCpu = statstexts::figureCpu;
+inline const QString &columnPpu = statstexts::figurePpu;
 // Measurements of the run the plant's broker has not acknowledged: empty for none.
 inline const QString columnNotSent = QStringLiteral("Not sent");
 

@@ -4,6 +4,7 @@
 #include "journal/utcstamp.h"
 #include "plant/planttexts.h"
 #include "plant/trendwindow.h"
+#include "stats/capability.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,7 +113,16 @@ QByteArray runPayload(const PlantRun &run)
                             : QJsonValue());
     json.insert(QStringLiteral("mean"), number(summary.mean));
     json.insert(QStringLiteral("sigma"), number(summary.sigma));
-    json.insert(QStringLiteral("cpu"), number(summary.cpu));
+    // Capability with its n and one-sided 95 % lower bounds. Before "ppu" was published, "cpu"
+    // held what is now "ppu".
+    const std::optional<qint64> n = summary.readable;
+    json.insert(QStringLiteral("n"), n ? QJsonValue(*n) : QJsonValue());
+    const CapabilityIndex cpu = keptIndex(summary.cpu, n, summary.limit);
+    const CapabilityIndex ppu = keptIndex(summary.ppu, n, summary.limit);
+    json.insert(QStringLiteral("cpu"), number(cpu.value));
+    json.insert(QStringLiteral("cpu_lower"), number(cpu.lowerBound));
+    json.insert(QStringLiteral("ppu"), number(ppu.value));
+    json.insert(QStringLiteral("ppu_lower"), number(ppu.lowerBound));
     // The limit of the latest measurement; before the first, the limit in force.
     json.insert(QStringLiteral("limit"), number(summary.limit ? summary.limit : run.limit));
     json.insert(QStringLiteral("start"), utc(run.startWallMs));

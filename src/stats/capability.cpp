@@ -18,74 +18,88 @@ std::optional<double> bissellLowerBound(double index, qint64 n, double z)
     return std::isfinite(bound) ? std::optional(bound) : std::nullopt;
 }
 
-void ProcessCapability::add(std::optional<double> current, double limit)
+namespace {
+
+// Why neither index can have a value, if so.
+std::optional<QString> commonReason(const RunStatistics &statistics)
 {
-    // An unreadable measurement's limit is still the latest one, as for the run's figures.
-    m_limit = limit;
-    if (!current || !std::isfinite(*current)) {
-        m_previous.reset();
-        return;
-    }
-    if (m_previous)
-        m_ranges.add(std::abs(*current / 2.0 - *m_previous / 2.0));
-    m_previous = current;
-    m_overall.add(current, true, limit);
+    if (statistics.readable() < 2)
+        return controltexts::tooFewCurrents;
+    if (!statistics.limit() || !std::isfinite(*statistics.limit()))
+        return controltexts::noLimit;
+    return std::nullopt;
 }
 
-std::optional<double> ProcessCapability::withinSigma() const
+CapabilityIndex none(qint64 n, const QString &reason)
 {
-    const std::optional<double> halfRange = m_ranges.mean();
+    return { std::nullopt, std::nullopt, n, reason };
+}
+
+CapabilityIndex withBound(double index, qint64 n)
+{
+    if (!std::isfinite(index))
+        return none(n, controltexts::beyondRange);
+    return { index, bissellLowerBound(index, n), n, {} };
+}
+
+} // namespace
+
+std::optional<double> withinSigma(const RunStatistics &statistics)
+{
+    const std::optional<double> halfRange = statistics.halfMovingRanges().mean();
     if (!halfRange)
         return std::nullopt;
     const double sigma = 2.0 * *halfRange / control::d2MovingRange;
     return std::isfinite(sigma) ? std::optional(sigma) : std::nullopt;
 }
 
-std::optional<QString> ProcessCapability::commonReason() const
+CapabilityIndex cpuOf(const RunStatistics &statistics)
 {
-    if (readable() < 2)
-        return controltexts::tooFewCurrents;
-    if (!std::isfinite(m_limit))
-        return controltexts::noLimit;
-    return std::nullopt;
-}
-
-CapabilityIndex ProcessCapability::withBound(double index) const
-{
-    if (!std::isfinite(index))
-        return { std::nullopt, std::nullopt, readable(), controltexts::beyondRange };
-    return { index, bissellLowerBound(index, readable()), readable(), {} };
-}
-
-CapabilityIndex ProcessCapability::cpu() const
-{
-    if (const std::optional<QString> reason = commonReason())
-        return { std::nullopt, std::nullopt, readable(), *reason };
-    if (m_ranges.count() == 0)
-        return { std::nullopt, std::nullopt, readable(), controltexts::noMovingRange };
-    const double scaledHalfRange = m_ranges.scaledMean();
+    const qint64 n = statistics.readable();
+    if (const std::optional<QString> reason = commonReason(statistics))
+        return none(n, *reason);
+    const ScaledSum &halfRanges = statistics.halfMovingRanges();
+    if (halfRanges.count() == 0)
+        return none(n, controltexts::noMovingRange);
+    const double scaledHalfRange = halfRanges.scaledMean();
     if (!(scaledHalfRange > 0.0))
-        return { std::nullopt, std::nullopt, readable(), controltexts::noSpread };
+        return none(n, controltexts::noSpread);
     // (limit − x̄) / (3 MR̄ / d2), with both differences halved and MR̄ / 2 kept scaled, so that
     // neither a limit and mean far apart nor moving ranges near the largest double overflow.
-    const double halfDistance = m_limit / 2.0 - *m_overall.mean() / 2.0;
-    const double index = std::ldexp(halfDistance / scaledHalfRange, -m_ranges.scaleExponent())
+    const double halfDistance = *statistics.limit() / 2.0 - *statistics.mean() / 2.0;
+    const double index = std::ldexp(halfDistance / scaledHalfRange, -halfRanges.scaleExponent())
         * control::d2MovingRange / control::limitSigmas;
-    return withBound(index);
+    return withBound(index, n);
 }
 
-CapabilityIndex ProcessCapability::ppu() const
+CapabilityIndex ppuOf(const RunStatistics &statistics)
 {
-    if (const std::optional<QString> reason = commonReason())
-        return { std::nullopt, std::nullopt, readable(), *reason };
-    const std::optional<double> sigma = m_overall.deviation();
+    const qint64 n = statistics.readable();
+    if (const std::optional<QString> reason = commonReason(statistics))
+        return none(n, *reason);
+    const std::optional<double> sigma = statistics.deviation();
     if (sigma && *sigma == 0.0)
-        return { std::nullopt, std::nullopt, readable(), controltexts::noSpread };
+        return none(n, controltexts::noSpread);
     if (!sigma)
-        return { std::nullopt, std::nullopt, readable(), controltexts::beyondRange };
+        return none(n, controltexts::beyondRange);
     // Halved, so that a limit and a mean far apart at opposite ends cannot overflow.
-    return withBound(
-        (m_limit / 2.0 - *m_overall.mean() / 2.0) / *sigma / (control::limitSigmas / 2.0));
+    return withBound((*statistics.limit() / 2.0 - *statistics.mean() / 2.0) / *sigma
+            / (control::limitSigmas / 2.0),
+        n);
+}
+
+CapabilityIndex keptIndex(const std::optional<double> &value, const std::optional<qint64> &n,
+    const std::optional<double> &limit)
+{
+    if (value && std::isfinite(*value))
+        return { value, n ? bissellLowerBound(*value, *n) : std::nullopt, n.value_or(0), {} };
+    if (!n)
+        return none(0, controltexts::notKept);
+    if (*n < 2)
+        return none(*n, controltexts::tooFewCurrents);
+    if (!limit || !std::isfinite(*limit))
+        return none(*n, controltexts::noLimit);
+    return none(*n, controltexts::noneFromTheCurrents);
 }
 
 } // namespace uac

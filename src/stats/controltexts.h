@@ -12,6 +12,10 @@ inline const QString noMovingRange
 inline const QString noSpread = QStringLiteral("The currents do not vary: σ is 0");
 inline const QString noLimit = QStringLiteral("No limit in force");
 inline const QString beyondRange = QStringLiteral("The currents are too far apart to compute it");
+inline const QString noneFromTheCurrents
+    = QStringLiteral("The currents do not vary, or no two readable ones came in a row");
+inline const QString notKept
+    = QStringLiteral("Not kept: the run was filed by a version that did not work it out");
 
 // Why no baseline came of the subgroups collected for one.
 inline const QString baselineNoSpread

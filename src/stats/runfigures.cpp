@@ -11,14 +11,26 @@ RunFigure runFigure(
     const QString &name, const std::optional<double> &value, int decimals, const QString &unit)
 {
     if (!value || !std::isfinite(*value))
-        return { name, statstexts::noFigure, QString() };
+        return { name, statstexts::noFigure, QString(), QString() };
     ShownFigure shown = shownFigure(*value, decimals);
-    return { name, shown.text + unit, shown.whole.isEmpty() ? QString() : shown.whole + unit };
+    return { name, shown.text + unit, shown.whole.isEmpty() ? QString() : shown.whole + unit,
+        QString() };
 }
 
 RunFigure countFigure(const QString &name, qint64 value)
 {
-    return { name, QString::number(value), QString() };
+    return { name, QString::number(value), QString(), QString() };
+}
+
+RunFigure indexFigure(const QString &name, const CapabilityIndex &index)
+{
+    if (!index.value)
+        return { name, statstexts::noFigure, QString(), index.reason };
+    RunFigure figure = runFigure(name, index.value, 2);
+    figure.whole.clear(); // an index is read at two decimals, never written out in full
+    if (index.lowerBound)
+        figure.text = statstexts::indexWithBound.arg(figure.text, figureText(index.lowerBound, 2));
+    return figure;
 }
 
 QString figureText(const std::optional<double> &value, int decimals, const QString &unit)
@@ -39,7 +51,8 @@ std::vector<RunFigure> runFigures(const RunStatistics &s)
         runFigure(figureDeviation, s.deviation(), 4, microampUnit),
         runFigure(figureMinimum, s.minimum(), 3, microampUnit),
         runFigure(figureMaximum, s.maximum(), 3, microampUnit), limit,
-        runFigure(figureCpu, s.cpu(), 2) };
+        countFigure(figureReadable, s.readable()), indexFigure(figureCpu, cpuOf(s)),
+        indexFigure(figurePpu, ppuOf(s)) };
 }
 
 } // namespace uac

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/capability.h"
 #include "stats/runstatistics.h"
 
 #include <QString>
@@ -13,6 +14,7 @@ struct RunFigure
     QString name;
     QString text; // with an exponent when too long to read at a glance, "—" when there is none
     QString whole; // written out in full when `text` has an exponent; else empty
+    QString note; // why there is none, where that is not plain; else empty
 };
 
 // `value` with `decimals` decimals and `unit`, as a figure of a run shows it; "—" for none.
@@ -22,9 +24,12 @@ QString figureText(const std::optional<double> &value, int decimals, const QStri
 RunFigure runFigure(const QString &name, const std::optional<double> &value, int decimals,
     const QString &unit = {});
 RunFigure countFigure(const QString &name, qint64 value);
+// A capability index with two decimals and its lower bound after it, "0.38 (≥ 0.05)"; "—"
+// with the reason as the note when it has no value.
+RunFigure indexFigure(const QString &name, const CapabilityIndex &index);
 
 // Samples, passes, fails, yield, mean, σ, minimum, maximum, limit (noted when it changed
-// during the run) and Cpu, in that order.
+// during the run), n of the capability indices, Cpu and Ppu, in that order.
 std::vector<RunFigure> runFigures(const RunStatistics &statistics);
 
 } // namespace uac

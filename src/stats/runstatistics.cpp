@@ -20,9 +20,14 @@ void RunStatistics::add(std::optional<double> measured, bool pass, double limit)
         m_limitChanged = true;
     m_limit = limit;
     m_hasLimit = true;
-    if (!measured || !std::isfinite(*measured))
+    if (!measured || !std::isfinite(*measured)) {
+        m_previous.reset();
         return;
+    }
     const double current = *measured;
+    if (m_previous)
+        m_halfRanges.add(std::abs(current / 2.0 - *m_previous / 2.0));
+    m_previous = current;
     ++m_valued;
     if (m_valued == 1) {
         m_min = current;
@@ -91,16 +96,6 @@ std::optional<double> RunStatistics::maximum() const
 std::optional<double> RunStatistics::limit() const
 {
     return m_hasLimit ? std::optional(m_limit) : std::nullopt;
-}
-
-std::optional<double> RunStatistics::cpu() const
-{
-    const std::optional<double> sigma = deviation();
-    if (!sigma || !(*sigma > 0.0) || !m_hasLimit || !std::isfinite(m_limit))
-        return std::nullopt;
-    // Halved, so that a limit and a mean far apart at opposite ends cannot overflow.
-    const double index = (m_limit / 2.0 - m_mean / 2.0) / *sigma / 1.5;
-    return std::isfinite(index) ? std::optional(index) : std::nullopt;
 }
 
 } // namespace uac

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/scaledsum.h"
+
 #include <QtGlobal>
 #include <optional>
 
@@ -8,17 +10,17 @@ namespace uac {
 // Two limits are the same when they are equal, or when neither could be read (both NaN).
 bool sameLimit(double a, double b);
 
-// Running statistics of one run: counts, yield, and the mean, spread, extremes and capability
-// of the readable currents. Welford's method keeps mean and spread exact to about 15 digits
-// however long the run, without keeping the values; it runs on the values divided by a power
-// of two at least as large as any of them, so that every finite current, up to the largest
-// double, gives finite figures.
+// Running statistics of one run: counts, yield, and the mean, spread, extremes and moving
+// ranges of the readable currents, from which its capability is reckoned (capability.h). Welford's
+// method keeps mean and spread exact to about 15 digits however long the run, without keeping the
+// values; it runs on the values divided by a power of two at least as large as any of them, so that
+// every finite current, up to the largest double, gives finite figures.
 class RunStatistics
 {
 public:
     // One measurement. An unreadable one (no current) or one whose current is not finite is a
     // sample and, as judged, a fail, but takes no part in mean, deviation, extremes or
-    // capability.
+    // capability, and breaks the moving range across it.
     void add(std::optional<double> current, bool pass, double limit);
     void clear() { *this = RunStatistics(); }
 
@@ -37,9 +39,11 @@ public:
     std::optional<double> limit() const;
     // True when measurements of this run were judged against different limits.
     bool limitChanged() const { return m_limitChanged; }
-    // One-sided capability against the upper limit, (limit - mean) / (3 deviation). None with
-    // fewer than two valued samples, a deviation of 0 or beyond a double, or no finite limit.
-    std::optional<double> cpu() const;
+    // The currents that take part in mean, spread and capability: n of the capability indices.
+    qint64 readable() const { return m_valued; }
+    // Half of each moving range |x(i) − x(i−1)| of two readable currents in a row, halved so
+    // that none overflows. A change of the limit breaks no pair.
+    const ScaledSum &halfMovingRanges() const { return m_halfRanges; }
 
 private:
     // Makes the scale hold `current`, rescaling the squares kept so far.
@@ -56,6 +60,8 @@ private:
     double m_limit = 0.0;
     bool m_hasLimit = false;
     bool m_limitChanged = false;
+    ScaledSum m_halfRanges;
+    std::optional<double> m_previous; // the readable current just before, if unbroken
 };
 
 } // namespace uac

@@ -45,7 +45,12 @@ inline const QString figureDeviation = QStringLiteral("σ (n−1)");
 inline const QString figureMinimum = QStringLiteral("Minimum");
 inline const QString figureMaximum = QStringLiteral("Maximum");
 inline const QString figureLimit = QStringLiteral("Limit");
+// n of the capability indices: the readable currents.
+inline const QString figureReadable = QStringLiteral("n");
 inline const QString figureCpu = QStringLiteral("Cpu");
+inline const QString figurePpu = QStringLiteral("Ppu");
+// %1 a capability index, %2 its one-sided 95 % lower bound.
+inline const QString indexWithBound = QStringLiteral("%1 (≥ %2)");
 inline const QString percentUnit = QStringLiteral(" %");
 inline const QString microampUnit = QStringLiteral(" µA");
 // A figure the run does not have (too few values, no spread).

@@ -123,17 +123,17 @@ private slots:
         for (QString &line : lines)
             line = line.simplified();
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(
-            lines[0], QStringLiteral("Run Lot Operator Port Start End Samples Yield Cpu Not sent"));
+        QCOMPARE(lines[0],
+            QStringLiteral("Run Lot Operator Port Start End Samples Yield n Cpu Ppu Not sent"));
         QVERIFY2(lines[1].startsWith(u"3 L-2025-119 Alan Turing 2025-12-17 ")
-                && lines[1].endsWith(u" not ended — — —"),
+                && lines[1].endsWith(u" not ended — — — — —"),
             qPrintable(lines[1]));
-        QVERIFY2(
-            lines[2].startsWith(u"2 L-2025-118 Alan Turing COM3 ") && lines[2].endsWith(u" 0 — —"),
+        QVERIFY2(lines[2].startsWith(u"2 L-2025-118 Alan Turing COM3 ")
+                && lines[2].endsWith(u" 0 — 0 — —"),
             qPrintable(lines[2]));
         QCOMPARE(lines[3],
             QStringLiteral("1 L-2025-117 Grace Hopper COM3 2025-12-17 08:30:00 +00:00 "
-                           "2025-12-17 08:30:08 +00:00 7 71.43 % 0.22"));
+                           "2025-12-17 08:30:08 +00:00 7 71.43 % 6 1.88 (≥ 0.88) 0.22 (≥ -0.03)"));
     }
 
     void reportHoldsTheRunsRecord_data()
@@ -161,7 +161,8 @@ private slots:
         QTest::newRow("counts") << "Samples 7 Pass 5 Fail 2 Yield 71.43 %";
         QTest::newRow("mean and sigma") << "Mean 20.000 µA σ (n−1) 14.9666 µA";
         QTest::newRow("extremes") << "Minimum 10.000 µA Maximum 50.000 µA";
-        QTest::newRow("latest limit and Cpu") << "Limit 30.000 µA (changed) Cpu 0.22";
+        QTest::newRow("latest limit and n") << "Limit 30.000 µA (changed) n 6";
+        QTest::newRow("Cpu and Ppu") << "Cpu 1.88 (≥ 0.88) Ppu 0.22 (≥ -0.03)";
         QTest::newRow("event of the port") << "Port COM3 opened";
         QTest::newRow("event of the device") << "Limit sent ok";
         QTest::newRow("change among the events") << "Limit changed from 40.000 to 30.000 µA";
@@ -552,8 +553,8 @@ private slots:
         QCOMPARE(lines.size(), 4);
         for (QString &line : lines)
             line = line.simplified();
-        QVERIFY2(
-            lines[3].startsWith(u"1 L-2025-117 ") && lines[3].endsWith(u" 7 (pruned) 71.43 % 0.22"),
+        QVERIFY2(lines[3].startsWith(u"1 L-2025-117 ")
+                && lines[3].endsWith(u" 7 (pruned) 71.43 % 6 1.88 (≥ 0.88) 0.22 (≥ -0.03)"),
             qPrintable(lines[3]));
         QVERIFY2(lines[2].startsWith(u"2 L-2025-118 ") && lines[2].endsWith(u" 0 — —"),
             qPrintable(lines[2]));

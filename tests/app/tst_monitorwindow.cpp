@@ -245,13 +245,13 @@ private slots:
         QCOMPARE(shown("stat-passes"), QStringLiteral("2"));
         QCOMPARE(shown("stat-fails"), QStringLiteral("1"));
         QCOMPARE(shown("stat-yield"), QStringLiteral("66.67 %"));
-        // Mean 25, squares 650 over n - 1 = 2: sigma sqrt(325); Cpu (40 - 25) / (3 sigma).
+        // Mean 25, squares 650 over n - 1 = 2: sigma sqrt(325); Ppu (40 - 25) / (3 sigma).
         QCOMPARE(shown("stat-mean"), QStringLiteral("25.000 µA"));
         QCOMPARE(shown("stat-deviation"), QStringLiteral("18.0278 µA"));
         QCOMPARE(shown("stat-minimum"), QStringLiteral("10.000 µA"));
         QCOMPARE(shown("stat-maximum"), QStringLiteral("45.000 µA"));
         QCOMPARE(shown("stat-limit"), QStringLiteral("40.000 µA"));
-        QCOMPARE(shown("stat-cpu"), QStringLiteral("0.28"));
+        QVERIFY(shown("stat-ppu").startsWith(QStringLiteral("0.28 (≥ ")));
         const QAbstractItemModel *events
             = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
         QCOMPARE(events->index(0, 1).data().toString(), QStringLiteral("Port COM3 opened"));
@@ -429,6 +429,51 @@ private slots:
         QTEST(newestEvents(1).value(0), "newestEvent");
     }
 
+    void capabilityByItsNames_data()
+    {
+        QTest::addColumn<QStringList>("currents");
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("cpu");
+        QTest::addColumn<QString>("ppu");
+        QTest::addColumn<QString>("tip"); // of the value of Cpu, when it has none
+        // Mean 30, s 15.81; the unreadable one breaks the pair 30–40, so MR̄ is 10, not 12.5.
+        QTest::newRow("10 to 50 µA and one unreadable, limit 40")
+            << QStringList { "10.0000", "20.0000", "30.0000", "ERR", "40.0000", "50.0000" } << "5"
+            << "0.38 (≥ 0.05)"
+            << "0.21 (≥ -0.06)" << QString();
+        QTest::newRow("one current") << QStringList { "10.0000" } << "1"
+                                     << "—"
+                                     << "—"
+                                     << "Needs at least two readable currents";
+        QTest::newRow("no two readable in a row")
+            << QStringList { "10.0000", "ERR", "20.0000" } << "2"
+            << "—"
+            << "1.18 (≥ -0.25)"
+            << "Needs two readable currents in a row: an unreadable one breaks the pair";
+        QTest::newRow("no spread") << QStringList { "12.5000", "12.5000", "12.5000" } << "3"
+                                   << "—"
+                                   << "—"
+                                   << "The currents do not vary: σ is 0";
+    }
+
+    // Cpu from the within variation, Ppu from the overall, each with its lower bound, beside
+    // their n; "—" says why in its tooltip.
+    void capabilityByItsNames()
+    {
+        QFETCH(QStringList, currents);
+        makeWindow();
+        openPort();
+        receive(currents);
+        m_window->monitor().open();
+        QVERIFY(QTest::qWaitForWindowExposed(monitor()));
+        QTEST(shown("stat-readable"), "n");
+        QTEST(shown("stat-cpu"), "cpu");
+        QTEST(shown("stat-ppu"), "ppu");
+        QFETCH(QString, tip);
+        if (!tip.isEmpty())
+            QCOMPARE(this->tip("stat-cpu"), tip);
+    }
+
     // The statistics are copied as a table from the box's context menu.
     void copiesTheStatistics()
     {
@@ -451,11 +496,14 @@ private slots:
         QApplication::sendEvent(box, &event);
         QCOMPARE(entries, QStringList { QStringLiteral("Copy statistics") });
         const QStringList rows = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(rows.size(), 11);
+        QCOMPARE(rows.size(), 13);
         QCOMPARE(rows[0], QStringLiteral("Samples\t3"));
         QCOMPARE(rows[3], QStringLiteral("Yield\t66.67 %"));
         QCOMPARE(rows[4], QStringLiteral("Mean\t25.000 µA"));
-        QCOMPARE(rows[9], QStringLiteral("Cpu\t0.28"));
+        QCOMPARE(rows[9], QStringLiteral("n\t3"));
+        // MR̄ (10 + 25) / 2: Cpu 15 / (3 · 17.5 / 1.128) = 0.32; Ppu 0.28 as above.
+        QVERIFY(rows[10].startsWith(QStringLiteral("Cpu\t0.32 (≥ ")));
+        QVERIFY(rows[11].startsWith(QStringLiteral("Ppu\t0.28 (≥ ")));
     }
 
     // Ten thousand measurements between two looks cost one redraw.

@@ -113,7 +113,8 @@ private slots:
             first << list->topLevelItem(2)->text(column);
         QCOMPARE(first,
             QStringList({ "1", "L-2025-117", "Grace Hopper", "COM3", "2025-12-17 08:30:00 +00:00",
-                "2025-12-17 08:30:08 +00:00", "7", "71.43 %", "0.22", "" }));
+                "2025-12-17 08:30:08 +00:00", "7", "71.43 %", "6", "1.88 (≥ 0.88)",
+                "0.22 (≥ -0.03)", "" }));
     }
 
     // A past run's chart zooms as the live one does: a drag across it shows those samples
@@ -165,7 +166,9 @@ private slots:
         QTest::newRow("minimum") << "Minimum\t10.000 µA";
         QTest::newRow("maximum") << "Maximum\t50.000 µA";
         QTest::newRow("limit that changed") << "Limit\t30.000 µA (changed)";
-        QTest::newRow("Cpu") << "Cpu\t0.22";
+        QTest::newRow("n") << "n\t6";
+        QTest::newRow("Cpu") << "Cpu\t1.88 (≥ 0.88)";
+        QTest::newRow("Ppu") << "Ppu\t0.22 (≥ -0.03)";
     }
     void pastRunShowsItsStatistics()
     {

@@ -15,6 +15,7 @@
 #include "responses/measurementstream.h"
 #include "responses/receivepath.h"
 #include "responses/responsetexts.h"
+#include "stats/capability.h"
 #include "stats/runmodel.h"
 #include "util/controlchars.h"
 #include "util/messages.h"
@@ -504,7 +505,7 @@ private slots:
         const uac::RunStatistics &statistics = model.statistics();
         QCOMPARE(statistics.samples(), measured);
         for (const auto &figure : { statistics.mean(), statistics.deviation(), statistics.minimum(),
-                 statistics.maximum(), statistics.cpu() })
+                 statistics.maximum(), uac::cpuOf(statistics).value, uac::ppuOf(statistics).value })
             QVERIFY(!figure || std::isfinite(*figure));
         for (qsizetype i = 0; i < model.history().size(); ++i)
             QVERIFY(model.history().at(i).reading.size() <= uac::RunModel::keptFieldChars);

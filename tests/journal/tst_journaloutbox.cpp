@@ -68,7 +68,8 @@ QList<qint64> range(qint64 first, qint64 last)
     return samples;
 }
 
-// The tables as the first layout made them, with one run of `count` measurements.
+// The tables as the first layout made them, with one ended run of `count` measurements whose
+// summary holds 1.23 as "cpu": what the overall σ gave, which is Ppu by its right name.
 bool writeFirstLayout(const QString &path, int count)
 {
     SqliteDb db;
@@ -87,8 +88,9 @@ CREATE TABLE events (id INTEGER PRIMARY KEY, run INTEGER NOT NULL REFERENCES run
     wall_utc TEXT NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL);
 CREATE INDEX events_of_run ON events (run, id);
 PRAGMA user_version = 1;
-INSERT INTO runs (id, host, start_utc)
-    VALUES (1, 'bench', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'));
+INSERT INTO runs (id, host, start_utc, end_utc, samples, passes, fails, limit_ua, cpu)
+    VALUES (1, 'bench', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'),
+        strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 40, 40, 0, 40, 1.23);
 )");
     SqliteStatement insert(db,
         "INSERT INTO measurements VALUES (1, ?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?, "
@@ -434,6 +436,26 @@ private slots:
         QCOMPARE(runs[1].key.size(), 32);
         QVERIFY(runs[1].key != runs[0].key);
         QCOMPARE(measurementsOf(reader, runs[0].id).size(), size_t(5));
+        // Its capability keeps its value under its right name; Cpu and n it never had.
+        QCOMPARE(runs[1].summary->ppu, 1.23);
+        QVERIFY(!runs[1].summary->cpu && !runs[1].summary->readable);
+        const QStringList row = runRow(runs[1]);
+        const QStringList columns = runColumns();
+        QCOMPARE(row[columns.indexOf(QStringLiteral("Ppu"))], QStringLiteral("1.23"));
+        QCOMPARE(row[columns.indexOf(QStringLiteral("Cpu"))], QStringLiteral("—"));
+        QCOMPARE(row[columns.indexOf(QStringLiteral("n"))], QStringLiteral("—"));
+    }
+
+    // A reader of an old file, which only the writer upgrades, reads its "cpu" as Ppu too.
+    void oldCapabilityReadAsPpu()
+    {
+        QVERIFY(writeFirstLayout(path(), 3));
+        JournalReader reader;
+        QVERIFY(reader.open(path()));
+        const std::vector<JournalRun> runs = runsOf(reader);
+        QCOMPARE(runs.size(), size_t(1));
+        QCOMPARE(runs[0].summary->ppu, 1.23);
+        QVERIFY(!runs[0].summary->cpu);
     }
 };
 

@@ -204,7 +204,10 @@ private slots:
         QCOMPARE(first.summary->maximum, 52.5);
         QCOMPARE(first.summary->limit, 40.0);
         QVERIFY(qAbs(*first.summary->sigma - 28.2842712) < 1e-6);
-        QVERIFY(qAbs(*first.summary->cpu - 0.0883883) < 1e-6);
+        QVERIFY(qAbs(*first.summary->ppu - 0.0883883) < 1e-6);
+        // One moving range, 40: σ̂ 40 / 1.128, Cpu 7.5 / (3 σ̂).
+        QVERIFY(qAbs(*first.summary->cpu - 7.5 * 1.128 / 120.0) < 1e-6);
+        QCOMPARE(first.summary->readable, 2);
         QCOMPARE(second.summary->samples, 1);
         QCOMPARE(second.summary->mean, 7.25);
         QVERIFY(!second.summary->sigma);

@@ -2,6 +2,7 @@
 // every field in place, whatever the device sent.
 #include "journal/journaloutboxreader.h"
 #include "plant/plantmessages.h"
+#include "stats/runstatistics.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,6 +129,28 @@ private slots:
         QCOMPARE(json.value(QStringLiteral("end_reason")),
             reason.isEmpty() ? QJsonValue() : QJsonValue(reason));
         QTEST(json.value(QStringLiteral("limit")), "limit");
+    }
+
+    // A run's capability goes out by its right names, each with n and its lower bound: the run
+    // 10, 20, 30, an unreadable one, 40 and 50 µA against 40 µA.
+    void runTellsCapability()
+    {
+        RunStatistics statistics;
+        for (const std::optional<double> current :
+            { std::optional(10.0), std::optional(20.0), std::optional(30.0),
+                std::optional<double>(), std::optional(40.0), std::optional(50.0) })
+            statistics.add(current, current && *current <= 40.0, 40.0);
+        const PlantRun run { key, QString(), QString(), QString(), 1000, std::nullopt, QString(),
+            40.0, summaryOf(statistics) };
+        const QJsonObject json = QJsonDocument::fromJson(runPayload(run)).object();
+        const auto shown = [&json](const char *name) {
+            return QString::number(json.value(QLatin1String(name)).toDouble(), 'f', 2);
+        };
+        QCOMPARE(json.value(QStringLiteral("n")).toInteger(), 5);
+        QCOMPARE(shown("ppu"), QStringLiteral("0.21"));
+        QCOMPARE(shown("cpu"), QStringLiteral("0.38"));
+        QCOMPARE(shown("ppu_lower"), QStringLiteral("-0.06"));
+        QCOMPARE(shown("cpu_lower"), QStringLiteral("0.05"));
     }
 
     // An event names its run and its place in it, by which a consumer drops one that came

@@ -1,6 +1,7 @@
 #include "stats/capability.h"
 #include "stats/controltexts.h"
 #include "stats/runfigures.h"
+#include "stats/runstatistics.h"
 
 #include <QTest>
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <vector>
 
 using uac::CapabilityIndex;
-using uac::ProcessCapability;
+using uac::RunStatistics;
 namespace texts = uac::controltexts;
 
 namespace {
@@ -31,13 +32,14 @@ std::vector<Sample> atLimit(const std::vector<double> &currents, double limit)
     return samples;
 }
 
-ProcessCapability measured(const std::vector<Sample> &samples)
+// Fed as the run's statistics are: each measurement judged (the verdict plays no part here).
+RunStatistics measured(const std::vector<Sample> &samples)
 {
-    ProcessCapability capability;
+    RunStatistics statistics;
     for (const Sample &sample : samples)
-        capability.add(std::isnan(sample.current) ? std::nullopt : std::optional(sample.current),
-            sample.limit);
-    return capability;
+        statistics.add(std::isnan(sample.current) ? std::nullopt : std::optional(sample.current),
+            false, sample.limit);
+    return statistics;
 }
 
 // As the statistics show an index: two decimals, "—" for none.
@@ -99,9 +101,9 @@ private slots:
     {
         QFETCH(std::vector<Sample>, samples);
         QFETCH(int, decimals);
-        const ProcessCapability capability = measured(samples);
-        const CapabilityIndex cpu = capability.cpu();
-        const CapabilityIndex ppu = capability.ppu();
+        const RunStatistics capability = measured(samples);
+        const CapabilityIndex cpu = uac::cpuOf(capability);
+        const CapabilityIndex ppu = uac::ppuOf(capability);
         QTEST(shown(cpu.value, decimals), "cpu");
         QTEST(shown(cpu.lowerBound, decimals), "cpuBound");
         QTEST(shown(ppu.value, decimals), "ppu");
@@ -133,9 +135,9 @@ private slots:
     void noValue()
     {
         QFETCH(std::vector<Sample>, samples);
-        const ProcessCapability capability = measured(samples);
-        const CapabilityIndex cpu = capability.cpu();
-        const CapabilityIndex ppu = capability.ppu();
+        const RunStatistics capability = measured(samples);
+        const CapabilityIndex cpu = uac::cpuOf(capability);
+        const CapabilityIndex ppu = uac::ppuOf(capability);
         QTEST(cpu.reason, "cpuReason");
         QTEST(ppu.reason, "ppuReason");
         for (const CapabilityIndex &index : { cpu, ppu }) {
@@ -150,10 +152,10 @@ private slots:
     // NIST's flow rate (as above): 9 moving ranges, MR̄ 1.8778, so σ̂ = MR̄ / 1.128 = 1.6647.
     void withinSigmaAsPublished()
     {
-        const ProcessCapability capability = measured(
+        const RunStatistics capability = measured(
             atLimit({ 49.6, 47.6, 49.9, 51.3, 47.8, 51.2, 52.6, 52.4, 53.6, 52.1 }, 55.8041));
-        QCOMPARE(capability.movingRanges(), qint64(9));
-        QCOMPARE(shown(capability.withinSigma(), 4), QStringLiteral("1.6647"));
+        QCOMPARE(capability.halfMovingRanges().count(), qint64(9));
+        QCOMPARE(shown(uac::withinSigma(capability), 4), QStringLiteral("1.6647"));
         QCOMPARE(shown(capability.mean(), 2), QStringLiteral("50.81"));
     }
 
@@ -179,9 +181,10 @@ private slots:
         for (double &current : currents)
             current = now(random) == 0 ? unreadable : thousandths(random) / 1000.0;
         const double limit = 41.5;
-        ProcessCapability capability;
+        RunStatistics capability;
         for (const double current : currents)
-            capability.add(std::isnan(current) ? std::nullopt : std::optional(current), limit);
+            capability.add(
+                std::isnan(current) ? std::nullopt : std::optional(current), false, limit);
 
         long double sum = 0;
         long double ranges = 0;
@@ -207,13 +210,13 @@ private slots:
         const double cpu = double((limit - mean) / (3 * (long double)within));
         const double ppu = double((limit - mean) / (3 * (long double)s));
 
-        QCOMPARE(capability.cpu().n, n);
-        QCOMPARE(capability.movingRanges(), pairs);
-        QVERIFY2(std::abs(*capability.cpu().value - cpu) <= 1e-9 * cpu,
+        QCOMPARE(uac::cpuOf(capability).n, n);
+        QCOMPARE(capability.halfMovingRanges().count(), pairs);
+        QVERIFY2(std::abs(*uac::cpuOf(capability).value - cpu) <= 1e-9 * cpu,
             qPrintable(QStringLiteral("%1 %2")
-                           .arg(*capability.cpu().value, 0, 'g', 17)
+                           .arg(*uac::cpuOf(capability).value, 0, 'g', 17)
                            .arg(cpu, 0, 'g', 17)));
-        QVERIFY(std::abs(*capability.ppu().value - ppu) <= 1e-9 * ppu);
+        QVERIFY(std::abs(*uac::ppuOf(capability).value - ppu) <= 1e-9 * ppu);
         QVERIFY(cpu > 0.8 && cpu < 0.9); // uniform over 2 µA: MR̄ 2/3, σ̂ 0.59
     }
 
@@ -239,9 +242,9 @@ private slots:
     {
         QFETCH(std::vector<double>, currents);
         QFETCH(double, limit);
-        ProcessCapability capability;
+        RunStatistics capability;
         for (const double current : currents)
-            capability.add(current, limit);
+            capability.add(current, false, limit);
 
         long double sum = 0;
         long double ranges = 0;
@@ -258,7 +261,7 @@ private slots:
         const long double within = ranges / (currents.size() - 1) / 1.128L;
         const long double expected[] { (limit - mean) / (3 * within), (limit - mean) / (3 * s) };
         const long double sigmas[] { within, s };
-        const CapabilityIndex found[] { capability.cpu(), capability.ppu() };
+        const CapabilityIndex found[] { uac::cpuOf(capability), uac::ppuOf(capability) };
         for (int i = 0; i < 2; ++i) {
             const QString name = i == 0 ? QStringLiteral("Cpu") : QStringLiteral("Ppu");
             if (!found[i].value) {

@@ -1,4 +1,5 @@
 #include "stats/axisscale.h"
+#include "stats/capability.h"
 #include "stats/niceticks.h"
 #include "stats/runstatistics.h"
 #include "stats/shownfigure.h"
@@ -53,7 +54,7 @@ private slots:
         QTest::addColumn<double>("deviation");
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
-        QTest::addColumn<double>("cpu");
+        QTest::addColumn<double>("ppu");
 
         // Worked by hand: mean 5, squares about it 32, 32 / 7 = 4.5714..., sigma 2.13809.
         // clang-format off
@@ -63,12 +64,12 @@ private slots:
                    { 5, true }, { 5, true }, { 7, true }, { 9, true } }
             << 10.0 << qint64(8) << qint64(0) << 100.0 << 5.0 << std::sqrt(32.0 / 7.0) << 2.0 << 9.0
             << 5.0 / (3.0 * std::sqrt(32.0 / 7.0));
-        // Mean 40, squares 0.02, sigma 0.1; Cpu (40.2 - 40) / 0.3.
+        // Mean 40, squares 0.02, sigma 0.1; Ppu (40.2 - 40) / 0.3.
         // clang-format off
         QTest::newRow("three values, one above the limit")
             << std::vector<Sample> { { 39.9, true }, { 40.0, true }, { 40.1, false } } << 40.2
             << qint64(2) << qint64(1) << 200.0 / 3.0 << 40.0 << 0.1 << 39.9 << 40.1 << 0.2 / 0.3;
-        QTest::newRow("constant series: no spread, no Cpu")
+        QTest::newRow("constant series: no spread, no Ppu")
             << std::vector<Sample> { { 12.5, true }, { 12.5, true }, { 12.5, true } } << 40.0
             << qint64(3) << qint64(0) << 100.0 << 12.5 << 0.0 << 12.5 << 12.5 << none;
         QTest::newRow("single sample: no deviation")
@@ -106,10 +107,10 @@ private slots:
         QTEST(orNone(statistics.deviation()), "deviation");
         QTEST(orNone(statistics.minimum()), "minimum");
         QTEST(orNone(statistics.maximum()), "maximum");
-        QTEST(orNone(statistics.cpu()), "cpu");
+        QTEST(orNone(uac::ppuOf(statistics).value), "ppu");
     }
 
-    void cpuUsesTheLatestLimit()
+    void ppuUsesTheLatestLimit()
     {
         RunStatistics statistics;
         statistics.add(10.0, true, 40.0);
@@ -118,7 +119,7 @@ private slots:
         statistics.add(14.0, true, 30.0);
         QVERIFY(statistics.limitChanged());
         QCOMPARE(*statistics.limit(), 30.0);
-        QCOMPARE(*statistics.cpu(), (30.0 - 12.0) / 6.0); // mean 12, sigma 2
+        QCOMPARE(*uac::ppuOf(statistics).value, (30.0 - 12.0) / 6.0); // mean 12, sigma 2
     }
 
     // A million currents near 40 uA: the running method agrees with mean and spread computed
@@ -199,7 +200,7 @@ private slots:
         }
         QCOMPARE(*statistics.minimum(), *std::min_element(currents.begin(), currents.end()));
         QCOMPARE(*statistics.maximum(), *std::max_element(currents.begin(), currents.end()));
-        QVERIFY(!statistics.cpu() || std::isfinite(*statistics.cpu()));
+        QVERIFY(!uac::ppuOf(statistics).value || std::isfinite(*uac::ppuOf(statistics).value));
     }
 
     void axisScale_data()

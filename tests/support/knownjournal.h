@@ -23,8 +23,10 @@ constexpr qint64 knownStartMs = 1765960200000;
 
 // Run 1 of the known journal: five passes, an unreadable measurement and a fail, the limit
 // lowered from 40 to 30 µA at sample 5. Its figures, worked out by hand: mean 20.000 µA,
-// σ 14.9666 µA, minimum 10.000, maximum 50.000, yield 5 / 7 = 71.43 %, Cpu against 30 µA
-// (30 - 20) / (3 × 14.96663) = 0.22.
+// σ 14.9666 µA, minimum 10.000, maximum 50.000, yield 5 / 7 = 71.43 %, n 6 readable; against
+// 30 µA Ppu (30 - 20) / (3 × 14.96663) = 0.22, and Cpu from the moving ranges 2, 2, 2, 2 (the
+// unreadable one breaks 18 to 50): σ̂ 2 / 1.128, Cpu 10 / (3 × 1.773) = 1.88. Lower bounds
+// (Bissell, n 6): Cpu 0.88, Ppu -0.03.
 inline const std::vector<KnownMeasurement> knownMeasurements {
     { 10.0, 40.0, true },
     { 12.0, 40.0, true },

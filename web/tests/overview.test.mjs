@@ -52,6 +52,7 @@ test('each tile shows the figures its bench published', async () => {
       yield: `${run.yield.toFixed(2)} %`,
       last: `${last.current === null ? 'unreadable' : `${last.current.toFixed(3)} µA`} / limit ${last.limit.toFixed(3)} · ${last.verdict}`,
       cpu: run.cpu.toFixed(2),
+      ppu: run.ppu.toFixed(2),
     };
     const tile = await waitFor(async () => {
       const t = await readTile(page, name);

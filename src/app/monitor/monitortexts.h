@@ -96,7 +96,9 @@ inline const QString &deviation = statstexts::figureDeviation;
 inline const QString &minimum = statstexts::figureMinimum;
 inline const QString &maximum = statstexts::figureMaximum;
 inline const QString &limit = statstexts::figureLimit;
+inline const QString &readable = statstexts::figureReadable;
 inline const QString &cpu = statstexts::figureCpu;
+inline const QString &ppu = statstexts::figurePpu;
 inline const QString runStarted = QStringLiteral("Run since");
 inline const QString &percentUnit = statstexts::percentUnit;
 inline const QString &limitChangedNote = statstexts::limitChangedNote;
@@ -104,9 +106,15 @@ inline const QString limitChangedTooltip
     = QStringLiteral("The limit changed during the run: the event list says when and how");
 inline const QString deviationTooltip = QStringLiteral(
     "Sample standard deviation (divided by n − 1) of the readable currents of the run");
+inline const QString readableTooltip
+    = QStringLiteral("The readable currents of the run: n of Cpu and Ppu");
 inline const QString cpuTooltip = QStringLiteral(
-    "(limit − mean) / 3σ against the latest limit; — with fewer than two readable values or no "
-    "spread");
+    "Cpu = (limit − mean) / (3 σ̂), σ̂ = MR̄ / 1.128: the within variation, from the moving "
+    "ranges of consecutive readable currents, against the latest limit. In brackets its "
+    "one-sided 95 % lower bound (Bissell)");
+inline const QString ppuTooltip = QStringLiteral(
+    "Ppu = (limit − mean) / (3 s), s the overall standard deviation (n − 1) of the readable "
+    "currents, against the latest limit. In brackets its one-sided 95 % lower bound (Bissell)");
 // What a statistic's value is given room for; a longer one is elided.
 inline const QString statisticRoom = QStringLiteral("-0000000.000 µA");
 inline const QString statisticsTitle = QStringLiteral("Run statistics");

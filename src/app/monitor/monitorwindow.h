@@ -53,7 +53,9 @@ public:
         Minimum,
         Maximum,
         Limit,
+        Readable,
         Cpu,
+        Ppu,
         RunStarted,
         Count
     };

@@ -19,6 +19,7 @@ namespace {
 constexpr double statisticFontScale = 1.25;
 // A figure too wide for its room is drawn this much smaller at most before it is elided.
 constexpr double leastFigureScale = 0.6;
+constexpr int statisticRowSpacing = 1;
 
 using Statistic = MonitorWindow::Statistic;
 
@@ -40,7 +41,9 @@ const StatisticRow statisticRows[] = {
     { "minimum", monitortexts::minimum, nullptr },
     { "maximum", monitortexts::maximum, nullptr },
     { "limit", monitortexts::limit, nullptr },
+    { "readable", monitortexts::readable, &monitortexts::readableTooltip },
     { "cpu", monitortexts::cpu, &monitortexts::cpuTooltip },
+    { "ppu", monitortexts::ppu, &monitortexts::ppuTooltip },
     { "runstarted", monitortexts::runStarted, nullptr },
 };
 static_assert(std::size(statisticRows) == size_t(Statistic::Count));
@@ -78,6 +81,9 @@ QWidget *MonitorWindow::buildStatistics(QWidget *parent)
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    // Rows close together: the figures are read across, a pair a row, and the live view must
+    // fit a small screen above the lists.
+    grid->setVerticalSpacing(statisticRowSpacing);
 
     // The values are plain labels, not selectable text: a selectable label lays out a whole
     // document at every change. The table is copied as a whole instead, ready to paste into a
@@ -110,10 +116,14 @@ void MonitorWindow::showStatistic(Statistic statistic, const QString &text, cons
 void MonitorWindow::refreshStatistics()
 {
     const RunStatistics &s = m_model.statistics();
-    // The run's figures come in the order of the rows, from samples to Cpu.
+    // The run's figures come in the order of the rows, from samples to Ppu. An index without
+    // a value tells why in its tooltip.
     const std::vector<RunFigure> figures = runFigures(s);
-    for (size_t row = 0; row < figures.size() && row <= size_t(Statistic::Cpu); ++row)
-        showStatistic(Statistic(row), figures[row].text, figures[row].whole);
+    for (size_t row = 0; row < figures.size() && row <= size_t(Statistic::Ppu); ++row) {
+        const RunFigure &figure = figures[row];
+        showStatistic(
+            Statistic(row), figure.text, figure.whole.isEmpty() ? figure.note : figure.whole);
+    }
     if (s.limitChanged())
         m_statistics[size_t(Statistic::Limit)].value->setWhole(monitortexts::limitChangedTooltip);
     // A local time costs a look into the time zone: worked out once a run.

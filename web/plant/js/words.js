@@ -17,6 +17,7 @@ export const labels = {
   samples: 'Samples',
   yield: 'Yield',
   last: 'Last',
+  n: 'n',
   cpu: 'Cpu',
   ppu: 'Ppu',
   mean: 'Mean',
