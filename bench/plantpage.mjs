@@ -3,7 +3,10 @@
 // publisher; Debian's headless Chromium shows the overview. Prints the overview's first full
 // paint after connecting, the page's CPU and memory (DevTools performance metrics) over the
 // run, the broker's CPU, and the measurements a subscriber of all of them lost.
-//   node bench/plantpage.mjs [--benches 200] [--rate 10] [--fast 5] [--seconds 600]
+//   node bench/plantpage.mjs [--benches 200] [--rate 10] [--fast 5] [--warmup 600] [--seconds 600]
+// The page opens once every bench has run for --warmup seconds (by default the trend's ten
+// minutes, so every retained trend is full and the page's memory is measured at its full size)
+// and has published its trend; it is then measured for --seconds.
 // Needs build/tools/plantsim/uacurrent-plantsim and build/web/plant (bench/plantpage builds
 // them) and web/node_modules (npm ci).
 import { spawn } from 'node:child_process';
@@ -27,7 +30,10 @@ const benches = option('benches', 200);
 const rate = option('rate', 10);
 const fast = option('fast', 5);
 const seconds = option('seconds', 600);
+const warmup = option('warmup', 600);
 // Benches per simulator process: each bench has a journal and a publisher thread of its own.
+// The simulators run at a lower priority than the broker and the browser: on a plant each bench
+// is a computer of its own, and the page's machine does not share its cores with them.
 const perProcess = 50;
 const site = 'load';
 const sampleEveryMs = 10000;
@@ -76,11 +82,16 @@ await sleep(500);
 const seen = new Map(); // bench/run -> { last, count, gaps, duplicates }
 let measurements = 0;
 const online = new Set();
+const trended = new Set(); // benches whose trend was heard
 const listener = mqtt.connect(`mqtt://127.0.0.1:${mqttPort}`, { protocolVersion: 4 });
 listener.on('message', (topic, payload) => {
   const [, , , bench, kind] = topic.split('/');
   if (kind === 'state') {
     if (JSON.parse(payload).state === 'online') online.add(bench);
+    return;
+  }
+  if (kind === 'trend') {
+    trended.add(bench);
     return;
   }
   if (kind !== 'measurement') return;
@@ -100,8 +111,8 @@ await new Promise((res) => listener.on('connect', () => listener.subscribe(`uacu
 const simulator = join(build, 'tools', 'plantsim', 'uacurrent-plantsim');
 const start = (first, count, extra) => {
   const child = spawn(
-    simulator,
-    ['--broker', `mqtt://127.0.0.1:${mqttPort}`, '--site', site, '--first', String(first), '--benches', String(count),
+    'nice',
+    ['-n', '10', simulator, '--broker', `mqtt://127.0.0.1:${mqttPort}`, '--site', site, '--first', String(first), '--benches', String(count),
       '--rate', String(rate), '--seconds', '0', '--run-seconds', '3600', '--dir', join(dir, `sim${first}`), ...extra],
     { stdio: 'ignore' },
   );
@@ -112,6 +123,8 @@ if (fast) start(benches + 1, fast, ['--fast', String(fast), '--fast-rate', '640'
 const total = benches + fast;
 const waitStart = Date.now();
 while (online.size < total && Date.now() - waitStart < 120000) await sleep(200);
+await sleep(warmup * 1000);
+while (trended.size < total && Date.now() - waitStart < warmup * 1000 + 120000) await sleep(200);
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',

@@ -98,6 +98,23 @@ inline const QString signDate = QStringLiteral("Date");
 inline const QString signature = QStringLiteral("Signature");
 
 inline const QString statistics = QStringLiteral("Statistics");
+
+// The capability block: each index with its n and bound, or why it has none, then how they are
+// worked out, so the page stands without the manual.
+inline const QString capability = QStringLiteral("Capability against the upper limit");
+// %1 the index, %2 its lower bound, %3 n.
+inline const QString indexWithBoundAndN
+    = QStringLiteral("%1, one-sided 95 % lower bound %2, from n = %3 readable currents");
+// %1 the index, %2 n.
+inline const QString indexWithN = QStringLiteral("%1, from n = %2 readable currents");
+// %1 why there is none.
+inline const QString indexNone = QStringLiteral("— (%1)");
+inline const QString capabilityDefinitions = QStringLiteral(
+    "Cpu = (limit − mean) / (3 σw), σw = MR̄ / 1.128 from the moving ranges of consecutive "
+    "readable currents: the within variation (an unreadable measurement breaks the pair). Ppu = "
+    "(limit − mean) / (3 s), s the overall standard deviation (n − 1). Both against the limit of "
+    "the latest measurement. Lower bounds by Bissell's approximation, index − 1.645 √(1/(9n) + "
+    "index² / (2(n − 1))).");
 inline const QString chart = QStringLiteral("Currents of the whole run");
 inline const QString histogram = QStringLiteral("Distribution of the run");
 inline const QString events = QStringLiteral("Events");

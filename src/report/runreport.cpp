@@ -163,6 +163,25 @@ void limitSpans(BlockLayout &layout, const PastRun &run)
         rows, setColumn);
 }
 
+QString indexText(const CapabilityIndex &index)
+{
+    const QString value = figureText(index.value, 2);
+    const QString n = QString::number(index.n);
+    if (!index.value)
+        return reporttexts::indexNone.arg(index.reason);
+    if (!index.lowerBound)
+        return reporttexts::indexWithN.arg(value, n);
+    return reporttexts::indexWithBoundAndN.arg(value, figureText(index.lowerBound, 2), n);
+}
+
+void capabilityBlock(BlockLayout &layout, const CapabilityIndex &cpu, const CapabilityIndex &ppu)
+{
+    layout.heading(reporttexts::capability);
+    layout.fields(
+        { { statstexts::figureCpu, indexText(cpu) }, { statstexts::figurePpu, indexText(ppu) } });
+    layout.paragraph(QString(), reporttexts::capabilityDefinitions);
+}
+
 std::vector<Block> reportBlocks(
     BlockLayout &layout, const PastRun &run, const ReportContext &context, PaintedPictures &painted)
 {
@@ -183,8 +202,10 @@ std::vector<Block> reportBlocks(
     layout.heading(reporttexts::statistics);
     if (pruned) {
         layout.figures(summaryFigures(*row.summary));
+        capabilityBlock(layout, cpuOfSummary(*row.summary), ppuOfSummary(*row.summary));
     } else {
         layout.figures(runFigures(run.statistics));
+        capabilityBlock(layout, cpuOf(run.statistics), ppuOf(run.statistics));
         layout.heading(reporttexts::chart);
         layout.picture(chartHeight, [&run, &painted](QPainter &painter, const QRectF &area) {
             paintRunChart(painter, area, run, Qt::black, &painted);
