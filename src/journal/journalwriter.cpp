@@ -25,7 +25,7 @@ struct JournalWriter::Statements
         : measurement(db,
             "INSERT INTO measurements (run, sample, monotonic_ns, wall_utc, current_ua, reading, "
             "limit_ua, verdict, delivered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        , event(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)")
+        , event(db, "INSERT INTO events (run, wall_utc, kind, text, detail) VALUES (?, ?, ?, ?, ?)")
         , runStart(db,
               "INSERT INTO runs (lot, operator, host, port, version, start_utc, key, site, bench) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
@@ -102,8 +102,10 @@ void JournalWriter::begin()
     connect(m_timer, &QTimer::timeout, this, &JournalWriter::drain);
     m_timer->start(m_options.batchIntervalMs);
     m_sinceAttempt.start();
-    if (open())
+    if (open()) {
         pruneWhenDue();
+        tellKeptBaseline();
+    }
 }
 
 void JournalWriter::drain()
@@ -337,6 +339,7 @@ bool JournalWriter::noteDropped(qint64 run)
     event.bind(2, now);
     event.bind(3, eventKindWord(EventKind::Journal));
     event.bind(4, journaltexts::measurementsDropped.arg(m_dropped));
+    event.bind(5, QByteArray()); // bindings outlast a run: not the last event's detail
     return event.run();
 }
 
@@ -383,6 +386,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(2, wall);
         insert.bind(3, eventKindWord(event->kind));
         insert.bind(4, eventStoredText(*event));
+        insert.bind(5, event->detail);
         if (!insert.run())
             return false;
         run.lastEvent = m_db.lastInsertId();

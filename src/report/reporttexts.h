@@ -101,6 +101,16 @@ inline const QString statistics = QStringLiteral("Statistics");
 inline const QString chart = QStringLiteral("Currents of the whole run");
 inline const QString histogram = QStringLiteral("Distribution of the run");
 inline const QString events = QStringLiteral("Events");
+inline const QString controlChart = QStringLiteral("Control chart of the subgroup means");
+// %1 k, %2 the rules, %3 when the baseline was set, %4 the run it came of.
+inline const QString controlNote = QStringLiteral(
+    "Subgroups of %1 currents, judged by the %2 against the baseline set %3 from run %4.");
+inline const QString westernElectric = QStringLiteral("Western Electric rules 1–4");
+inline const QString nelson = QStringLiteral("Nelson rules 1–8");
+inline const QString noBaseline = QStringLiteral(
+    "No baseline was set by the end of this run: nothing was judged out of control.");
+inline const QString alarms = QStringLiteral("Alarms and acknowledgements");
+inline const QString noAlarms = QStringLiteral("No alarm, baseline or acknowledgement in this run");
 inline const QString noEvents = QStringLiteral("No events");
 inline const QString noMeasurements = QStringLiteral("No measurement in this run");
 // %1 how often it came in a row, %2 the time of the last.

@@ -1,6 +1,7 @@
 #include "report/runreport.h"
 
 #include "pastrun/pastrun.h"
+#include "report/controlplot.h"
 #include "report/reportlayout.h"
 #include "report/reporttexts.h"
 #include "report/runplots.h"
@@ -163,6 +164,38 @@ void limitSpans(BlockLayout &layout, const PastRun &run)
         rows, setColumn);
 }
 
+// The run's alarms, their acknowledgements and the baselines asked for and set, oldest first.
+RunEventLog controlEvents(const RunEventLog &events)
+{
+    RunEventLog kept(std::max<qsizetype>(1, events.size()));
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const RunEventEntry &entry = events.at(i);
+        if (entry.kind == EventKind::Alarm || entry.kind == EventKind::AlarmsAcknowledged
+            || entry.kind == EventKind::BaselineAsked || entry.kind == EventKind::BaselineSet)
+            kept.add(entry.kind, entry.text, entry.firstWallMs, entry.lastWallMs, entry.repeats);
+    }
+    return kept;
+}
+
+void controlSection(BlockLayout &layout, const PastRun &run)
+{
+    const PastControl &control = run.control;
+    layout.heading(reporttexts::controlChart);
+    if (!control.baseline) {
+        layout.fields({ { reporttexts::noBaseline, QString() } });
+        return;
+    }
+    layout.fields({ { reporttexts::controlNote.arg(control.baseline->subgroupSize)
+                          .arg(control.rules == RuleSet::Nelson ? reporttexts::nelson
+                                                                : reporttexts::westernElectric)
+                          .arg(readableTime(control.baseline->setAtMs))
+                          .arg(control.baseline->sourceRun),
+        QString() } });
+    layout.picture(chartHeight, [&control](QPainter &painter, const QRectF &area) {
+        paintControlChart(painter, area, control, Qt::black);
+    });
+}
+
 std::vector<Block> reportBlocks(
     BlockLayout &layout, const PastRun &run, const ReportContext &context, PaintedPictures &painted)
 {
@@ -194,6 +227,14 @@ std::vector<Block> reportBlocks(
             paintRunHistogram(painter, area, run, Qt::black, &painted);
         });
     }
+    if (!pruned)
+        controlSection(layout, run);
+    layout.heading(reporttexts::alarms);
+    const RunEventLog alarms = controlEvents(run.events);
+    if (alarms.size() == 0)
+        layout.fields({ { reporttexts::noAlarms, QString() } });
+    else
+        layout.events(alarms);
     layout.heading(reporttexts::events);
     layout.events(run.events);
 

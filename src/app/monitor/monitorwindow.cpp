@@ -176,6 +176,7 @@ QWidget *MonitorWindow::buildChartBox(QWidget *parent)
     controls->addWidget(m_shownCount);
     controls->addWidget(m_pause);
     addZoomControls(controls, box);
+    addControlChartControls(controls, box);
     controls->addStretch();
     auto *exports = new QHBoxLayout;
     exports->addWidget(m_note, 1);

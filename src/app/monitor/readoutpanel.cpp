@@ -2,6 +2,7 @@
 
 #include "app/enterbutton.h"
 #include "app/monitor/bigtext.h"
+#include "app/monitor/controlstatus.h"
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/verdictmark.h"
@@ -105,6 +106,7 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     m_limitTyped->setFont(answer);
     m_limitTyped->setRoomFor(monitortexts::answerRoom);
     m_limitTyped->hide();
+    m_control = new ControlStatus(model.control(), this);
 
     auto *verdictColumn = new QVBoxLayout;
     auto *verdictRow = new QHBoxLayout;
@@ -128,6 +130,7 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     runRow->addWidget(m_newRun);
     auto *column = new QVBoxLayout(this);
     column->addLayout(runRow);
+    column->addWidget(m_control);
     column->addLayout(valueRow, 1);
     column->addLayout(answerRow);
     column->addWidget(m_limitTyped);
@@ -214,6 +217,7 @@ void ReadoutPanel::refresh()
     showAnswer();
     showRun();
     showLimitTyped();
+    m_control->refresh();
     const RunHistory &history = m_model.history();
     const RunModel::PortState port = m_model.portState();
     if (port != RunModel::PortState::Open) {

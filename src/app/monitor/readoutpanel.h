@@ -10,6 +10,7 @@ class QPushButton;
 namespace uac {
 
 class BigText;
+class ControlStatus;
 class EnterButton;
 class ElidedLabel;
 class VerdictMark;
@@ -30,6 +31,8 @@ public:
     // "New run…".
     QPushButton *newRunButton() const;
     QPushButton *nameRunButton() const;
+    // The baseline in force and the alarms latched.
+    ControlStatus *controlStatus() const { return m_control; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +56,7 @@ private:
     ElidedLabel *m_journal = nullptr;
     ElidedLabel *m_limitTyped = nullptr;
     VerdictMark *m_mark = nullptr;
+    ControlStatus *m_control = nullptr;
     QColor m_tint;
     std::optional<RunAnswer> m_answerShown;
     qint64 m_timeSecond = -1;

@@ -1,0 +1,116 @@
+#include "app/monitor/controlstatus.h"
+
+#include "app/enterbutton.h"
+#include "app/monitor/elidedlabel.h"
+#include "app/monitor/monitortexts.h"
+#include "plotpaint/monitorcolours.h"
+#include "stats/controltexts.h"
+#include "stats/livecontrol.h"
+#include "util/numbers.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace uac {
+
+namespace {
+
+// The alarms' words on the banner, one after another: each says its rule in words.
+constexpr QStringView alarmSeparator = u" · ";
+
+QString baselineText(const ControlChart &chart)
+{
+    switch (chart.phase()) {
+    case ControlChart::Phase::NoBaseline:
+        return chart.baselineProblem().isEmpty()
+            ? controltexts::noBaseline
+            : controltexts::baselineNotSet.arg(chart.baselineProblem());
+    case ControlChart::Phase::Collecting:
+        return controltexts::collectingBaseline.arg(chart.baselineProgress())
+            .arg(BaselineBuilder::defaultSubgroups);
+    case ControlChart::Phase::Judging:
+        break;
+    }
+    const ControlBaseline &b = *chart.baseline();
+    return monitortexts::baselineInForce.arg(formatFixed3(b.centre), formatFixed3(b.lower),
+        formatFixed3(b.upper), QString::number(b.subgroupSize),
+        chart.rules() == RuleSet::Nelson ? monitortexts::nelsonRules
+                                         : monitortexts::westernElectricRules);
+}
+
+} // namespace
+
+ControlStatus::ControlStatus(const LiveControl &control, QWidget *parent)
+    : QWidget(parent)
+    , m_control(control)
+{
+    setObjectName(QStringLiteral("controlstatus"));
+    m_baseline = new ElidedLabel(this);
+    m_baseline->setObjectName(QStringLiteral("baseline"));
+    m_baseline->setRoomFor(monitortexts::controlRoom);
+    m_setBaseline = new EnterButton(monitortexts::setBaseline, this);
+    m_setBaseline->setObjectName(QStringLiteral("setbaseline"));
+
+    m_banner = new QFrame(this);
+    m_banner->setObjectName(QStringLiteral("alarmbanner"));
+    m_banner->setAutoFillBackground(true);
+    QPalette amber = m_banner->palette();
+    amber.setColor(QPalette::Window, monitorcolours::alarmBanner);
+    amber.setColor(QPalette::WindowText, monitorcolours::alarmText);
+    m_banner->setPalette(amber);
+    m_alarms = new ElidedLabel(m_banner);
+    m_alarms->setObjectName(QStringLiteral("alarms"));
+    QFont bold = font();
+    bold.setBold(true);
+    m_alarms->setFont(bold);
+    m_alarms->setRoomFor(controltexts::alarm.arg(8).arg(controltexts::nelson8));
+    m_acknowledge = new EnterButton(monitortexts::acknowledge, m_banner);
+    m_acknowledge->setObjectName(QStringLiteral("acknowledge"));
+    m_acknowledge->setToolTip(monitortexts::acknowledgeTip.arg(
+        QKeySequence(Qt::ALT | Qt::Key_A).toString(QKeySequence::NativeText)));
+
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->addWidget(m_alarms, 1);
+    bannerRow->addWidget(m_acknowledge);
+    auto *baselineRow = new QHBoxLayout;
+    baselineRow->setContentsMargins(0, 0, 0, 0);
+    baselineRow->addWidget(m_baseline, 1);
+    baselineRow->addWidget(m_setBaseline);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(baselineRow);
+    column->addWidget(m_banner);
+    // The banner's room is kept while it is hidden: an alarm does not push the readout about.
+    QSizePolicy keep = m_banner->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_banner->setSizePolicy(keep);
+    refresh();
+}
+
+QPushButton *ControlStatus::setBaselineButton() const
+{
+    return m_setBaseline;
+}
+
+QPushButton *ControlStatus::acknowledgeButton() const
+{
+    return m_acknowledge;
+}
+
+void ControlStatus::refresh()
+{
+    if (m_control.version() == m_shown)
+        return;
+    m_shown = m_control.version();
+    const ControlChart &chart = m_control.chart();
+    m_baseline->setText(baselineText(chart));
+    QStringList alarms;
+    for (const ControlAlarm &alarm : chart.activeAlarms())
+        alarms << alarm.text();
+    m_alarms->setText(alarms.join(alarmSeparator));
+    m_banner->setVisible(!alarms.isEmpty());
+}
+
+} // namespace uac
