@@ -99,9 +99,18 @@ class TestControlAlarms : public QObject
         return model->rowCount() ? model->index(0, 1).data().toString() : QString();
     }
 
+    // The monitor the active window again, as the operator's click on it makes it: a dialog
+    // closed leaves no window active on the test's screen.
+    void activateMonitor()
+    {
+        QApplication::setActiveWindow(monitor());
+        QVERIFY(QTest::qWaitForWindowActive(monitor()));
+    }
+
     // Presses the focused control with Space, as the operator does.
     void press(const char *name)
     {
+        activateMonitor();
         auto *button = monitor()->findChild<QPushButton *>(QString::fromLatin1(name));
         QVERIFY(button);
         button->setFocus();
@@ -224,6 +233,7 @@ private slots:
             QStringLiteral("0"));
 
         if (byKey) {
+            activateMonitor();
             auto *events = monitor()->findChild<QTreeView *>(QStringLiteral("events"));
             events->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), events);

@@ -55,7 +55,7 @@ class TestControlReport : public QObject
             JournalRecorder recorder(journal, live);
             stream.subscribe(&recorder);
             recorder.startRun(stream.run());
-            live.control().startBaseline(QStringLiteral("lot L-12 on the new fixture"));
+            live.control().startBaseline(QStringLiteral("lot L-12 on the new probe card"));
             qint64 sample = 0;
             for (int subgroup = 0; subgroup < 25 + drifting; ++subgroup)
                 for (const double offset : within) {
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("UCL 10.226")));
         QVERIFY(text.contains(QStringLiteral("Alarms and acknowledgements")));
         QVERIFY(text.contains(
-            QStringLiteral("Set baseline: lot L-12 on the new fixture (the next 25 subgroups")));
+            QStringLiteral("Set baseline: lot L-12 on the new probe card (the next 25 subgroups")));
         // Each alarm twice: among the alarms, and among all the run's events.
         QCOMPARE(text.count(QStringLiteral("Out of control: rule")), qsizetype(2 * alarms));
         if (alarms > 0)
