@@ -8,10 +8,10 @@
 #include "stats/livecontrol.h"
 #include "util/numbers.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QStringList>
-#include <QVBoxLayout>
 
 namespace uac {
 
@@ -42,18 +42,16 @@ QString baselineText(const ControlChart &chart)
 
 } // namespace
 
-ControlStatus::ControlStatus(const LiveControl &control, QWidget *parent)
-    : QWidget(parent)
-    , m_control(control)
+ControlStatus::ControlStatus(const LiveControl &control, QWidget *readout)
+    : m_control(control)
 {
-    setObjectName(QStringLiteral("controlstatus"));
-    m_baseline = new ElidedLabel(this);
+    m_baseline = new ElidedLabel(readout);
     m_baseline->setObjectName(QStringLiteral("baseline"));
     m_baseline->setRoomFor(monitortexts::controlRoom);
-    m_setBaseline = new EnterButton(monitortexts::setBaseline, this);
+    m_setBaseline = new EnterButton(monitortexts::setBaseline, readout);
     m_setBaseline->setObjectName(QStringLiteral("setbaseline"));
 
-    m_banner = new QFrame(this);
+    m_banner = new QFrame(readout);
     m_banner->setObjectName(QStringLiteral("alarmbanner"));
     m_banner->setAutoFillBackground(true);
     QPalette amber = m_banner->palette();
@@ -62,7 +60,7 @@ ControlStatus::ControlStatus(const LiveControl &control, QWidget *parent)
     m_banner->setPalette(amber);
     m_alarms = new ElidedLabel(m_banner);
     m_alarms->setObjectName(QStringLiteral("alarms"));
-    QFont bold = font();
+    QFont bold = m_alarms->font();
     bold.setBold(true);
     m_alarms->setFont(bold);
     m_alarms->setRoomFor(controltexts::alarm.arg(8).arg(controltexts::nelson8));
@@ -70,33 +68,11 @@ ControlStatus::ControlStatus(const LiveControl &control, QWidget *parent)
     m_acknowledge->setObjectName(QStringLiteral("acknowledge"));
     m_acknowledge->setToolTip(monitortexts::acknowledgeTip.arg(
         QKeySequence(Qt::ALT | Qt::Key_A).toString(QKeySequence::NativeText)));
-
-    auto *bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->addWidget(m_alarms, 1);
-    bannerRow->addWidget(m_acknowledge);
-    auto *baselineRow = new QHBoxLayout;
-    baselineRow->setContentsMargins(0, 0, 0, 0);
-    baselineRow->addWidget(m_baseline, 1);
-    baselineRow->addWidget(m_setBaseline);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(baselineRow);
-    column->addWidget(m_banner);
-    // The banner's room is kept while it is hidden: an alarm does not push the readout about.
-    QSizePolicy keep = m_banner->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_banner->setSizePolicy(keep);
+    auto *row = new QHBoxLayout(m_banner);
+    row->addWidget(m_alarms, 1);
+    row->addWidget(m_acknowledge);
+    m_banner->hide();
     refresh();
-}
-
-QPushButton *ControlStatus::setBaselineButton() const
-{
-    return m_setBaseline;
-}
-
-QPushButton *ControlStatus::acknowledgeButton() const
-{
-    return m_acknowledge;
 }
 
 void ControlStatus::refresh()

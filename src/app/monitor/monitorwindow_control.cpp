@@ -16,10 +16,10 @@ namespace uac {
 
 void MonitorWindow::addControlChartControls(QBoxLayout *controls, QWidget *box)
 {
-    ControlStatus *status = m_readout->controlStatus();
-    connect(status->setBaselineButton(), &QPushButton::clicked, this, &MonitorWindow::setBaseline);
+    const ControlStatus &status = m_readout->controlStatus();
+    connect(status.setBaselineButton(), &QPushButton::clicked, this, &MonitorWindow::setBaseline);
     connect(
-        status->acknowledgeButton(), &QPushButton::clicked, this, &MonitorWindow::acknowledgeAsked);
+        status.acknowledgeButton(), &QPushButton::clicked, this, &MonitorWindow::acknowledgeAsked);
 
     auto *show = new QCheckBox(monitortexts::showControl, box);
     show->setObjectName(QStringLiteral("showcontrol"));
