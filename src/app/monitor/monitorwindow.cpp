@@ -176,9 +176,10 @@ QWidget *MonitorWindow::buildChartBox(QWidget *parent)
     controls->addWidget(m_shownCount);
     controls->addWidget(m_pause);
     addZoomControls(controls, box);
-    addControlChartControls(controls, box);
     controls->addStretch();
     auto *exports = new QHBoxLayout;
+    // Below the chart: the row above it has no room left on a small screen.
+    addControlChartControls(exports, box);
     exports->addWidget(m_note, 1);
     exports->addWidget(savePng);
     exports->addWidget(saveCsv);
