@@ -182,15 +182,15 @@ void controlSection(BlockLayout &layout, const PastRun &run)
     const PastControl &control = run.control;
     layout.heading(reporttexts::controlChart);
     if (!control.baseline) {
-        layout.fields({ { reporttexts::noBaseline, QString() } });
+        layout.paragraph(QString(), reporttexts::noBaseline);
         return;
     }
-    layout.fields({ { reporttexts::controlNote.arg(control.baseline->subgroupSize)
-                          .arg(control.rules == RuleSet::Nelson ? reporttexts::nelson
-                                                                : reporttexts::westernElectric)
-                          .arg(readableTime(control.baseline->setAtMs))
-                          .arg(control.baseline->sourceRun),
-        QString() } });
+    layout.paragraph(QString(),
+        reporttexts::controlNote.arg(control.baseline->subgroupSize)
+            .arg(control.rules == RuleSet::Nelson ? reporttexts::nelson
+                                                  : reporttexts::westernElectric)
+            .arg(readableTime(control.baseline->setAtMs))
+            .arg(control.baseline->sourceRun));
     layout.picture(chartHeight, [&control](QPainter &painter, const QRectF &area) {
         paintControlChart(painter, area, control, Qt::black);
     });

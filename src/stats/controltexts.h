@@ -33,9 +33,10 @@ inline const QString ruleSeparator = QStringLiteral(", ");
 inline const QString baselineAsked
     = QStringLiteral("Set baseline: %1 (the next %2 subgroups of %3 currents give it)");
 // %1 the centre line, %2 and %3 the control limits, %4 σ̂, all in microamps; %5 k, %6 how many
-// subgroups.
+// subgroups. σ̂ is written without its combining hat, which PDF text places on the wrong letter.
 inline const QString baselineSet = QStringLiteral(
-    "Baseline set: centre %1 µA, control limits %2 to %3 µA, σ̂ %4 µA, %6 subgroups of %5");
+    "Baseline set: centre %1 µA, control limits %2 to %3 µA, σ %4 µA (estimated), %6 subgroups "
+    "of %5");
 // %1 why.
 inline const QString baselineNotSet = QStringLiteral("No baseline: %1");
 // What the chart says while nothing is judged.
