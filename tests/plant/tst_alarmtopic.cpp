@@ -25,7 +25,8 @@ namespace {
 
 const QString alarmTopic = QStringLiteral("uacurrent/v2/hall/b1/alarm");
 
-// What a consumer subscribing now hears first on the alarm topic: the retained payload.
+// What a consumer subscribing now hears first on the alarm topic: the retained payload; empty
+// when nothing is retained there.
 QJsonObject retainedAlarms(quint16 port, QString *error)
 {
     Subscriber late;
@@ -33,10 +34,12 @@ QJsonObject retainedAlarms(quint16 port, QString *error)
         *error = late.errorString();
         return {};
     }
-    if (!QTest::qWaitFor([&late] { return late.count("/alarm") > 0; }, 5000)) {
+    // A retained message comes right after the subscription is confirmed.
+    if (!QTest::qWaitFor([&late] { return late.count("/alarm") > 0; }, 1000)) {
         *error = QStringLiteral("nothing retained on the alarm topic");
         return {};
     }
+    error->clear();
     return QJsonDocument::fromJson(late.payloads("/alarm").first()).object();
 }
 
@@ -98,10 +101,22 @@ private slots:
             }
         QCOMPARE(live.control().chart().activeAlarms().size(), size_t(3));
 
+        const auto kinds = [&events] {
+            QStringList told;
+            for (const QByteArray &payload : events.payloads("/event"))
+                told << QJsonDocument::fromJson(payload)
+                            .object()
+                            .value(QStringLiteral("kind"))
+                            .toString();
+            return told;
+        };
+        // The bench tells the alarm topic before the event of each alarm: once the third event
+        // is out, a consumer subscribing now can hear the alarms only as the retained message.
+        QTRY_COMPARE(kinds().count(QStringLiteral("alarm")), qsizetype(3));
+        QCOMPARE(kinds().count(QStringLiteral("baseline set")), qsizetype(1));
         QString error;
-        QJsonObject latched;
-        // Published once connected: the topic may hold none yet, or the baseline alone.
-        QTRY_VERIFY2((latched = retainedAlarms(broker.port(), &error), texts(latched).size() == 3),
+        const QJsonObject latched = retainedAlarms(broker.port(), &error);
+        QVERIFY2(texts(latched).size() == 3,
             qPrintable(error + QString::fromUtf8(QJsonDocument(latched).toJson())));
         QCOMPARE(texts(latched),
             QStringList({ QStringLiteral("Out of control: rule 1 (one point beyond a control "
@@ -126,25 +141,13 @@ private slots:
         QCOMPARE(baseline.value(QStringLiteral("k")).toInt(), 5);
 
         QVERIFY(live.control().acknowledge());
-        QJsonObject cleared;
-        QTRY_VERIFY2((cleared = retainedAlarms(broker.port(), &error), texts(cleared).isEmpty()),
+        QTRY_COMPARE(kinds().count(QStringLiteral("alarms acknowledged")), qsizetype(1));
+        const QJsonObject cleared = retainedAlarms(broker.port(), &error);
+        QVERIFY2(cleared.value(QStringLiteral("alarms")).isArray() && texts(cleared).isEmpty(),
             qPrintable(error + QString::fromUtf8(QJsonDocument(cleared).toJson())));
-        QVERIFY(cleared.value(QStringLiteral("alarms")).isArray());
         QCOMPARE(cleared.value(QStringLiteral("baseline")).toObject(), baseline);
 
-        // The event topic told each alarm and the acknowledgement.
-        const auto kinds = [&events] {
-            QStringList told;
-            for (const QByteArray &payload : events.payloads("/event"))
-                told << QJsonDocument::fromJson(payload)
-                            .object()
-                            .value(QStringLiteral("kind"))
-                            .toString();
-            return told;
-        };
-        QTRY_COMPARE(kinds().count(QStringLiteral("alarms acknowledged")), qsizetype(1));
         QCOMPARE(kinds().count(QStringLiteral("alarm")), qsizetype(3));
-        QCOMPARE(kinds().count(QStringLiteral("baseline set")), qsizetype(1));
 
         plant.closing();
         stream.unsubscribe(&recorder);
