@@ -37,8 +37,18 @@ void StripChart::drawControl(QPainter &painter, const StripGeometry &g, const Sh
     if (!m_controlShown)
         return;
     painter.save();
-    const std::optional<ControlBaseline> &baseline = m_model.control().chart().baseline();
-    if (baseline) {
+    const ControlChart &chart = m_model.control().chart();
+    const std::optional<ControlBaseline> &baseline = chart.baseline();
+    if (!baseline) {
+        // Nothing is judged: the chart says why there are no control limits to draw.
+        const QString why = chart.phase() == ControlChart::Phase::Collecting
+            ? controltexts::collectingBaseline.arg(chart.baselineProgress())
+                  .arg(BaselineBuilder::defaultSubgroups)
+            : controltexts::noBaseline;
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(g.plot.adjusted(labelGap, labelGap, -labelGap, -labelGap),
+            Qt::AlignRight | Qt::AlignBottom, why);
+    } else {
         const std::array<std::pair<double, const QString *>, 3> lines { {
             { baseline->upper, &controltexts::upperLimit },
             { baseline->centre, &controltexts::centreLine },
