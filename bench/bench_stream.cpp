@@ -20,6 +20,7 @@
 #include "journalwatcher.h"
 #include "linewatcher.h"
 #include "responses/datalog.h"
+#include "stats/livecontrol.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -55,6 +56,9 @@ struct Options
     QString delays; // latency: file for every frame's delay in microseconds
     bool monitor = false; // with the monitor window open
     bool journal = false; // with the journal of runs
+    // with a baseline asked for at the start: the control chart sets it from the first
+    // subgroups, then judges every subgroup by the run rules
+    bool control = false;
     // latency with the journal: time each row from its line in the CSV log until a reader sees
     // it; the reader's looks, 500 a second, take their share of the machine
     bool lag = false;
@@ -80,6 +84,23 @@ void reportMonitor(BenchRig &rig)
 {
     const MonitorWindow *monitor = rig.window().monitor().window();
     report("monitor_redraws", monitor ? monitor->refreshes() : qint64(0));
+}
+
+// Asks for a baseline before the frames come, as an operator does with "Set baseline…".
+void startControl(BenchRig &rig, const Options &o)
+{
+    if (o.control)
+        rig.window().control().startBaseline(QStringLiteral("benchmark"));
+}
+
+void reportControl(BenchRig &rig)
+{
+    const uac::ControlChart &chart = rig.window().control().chart();
+    report("control_subgroups", qint64(chart.subgroupsMade()));
+    report("control_judging",
+        chart.phase() == uac::ControlChart::Phase::Judging ? QStringLiteral("yes")
+                                                           : QStringLiteral("no"));
+    report("control_alarms_latched", qint64(chart.activeAlarms().size()));
 }
 
 // Starts the rig, with the journal when asked for.
@@ -149,6 +170,7 @@ int stream(const Options &o)
         { QStringLiteral("--rate"), QStringLiteral("0"), QStringLiteral("--seed"),
             QString::number(o.seed), QStringLiteral("--count"), QString::number(o.frames) });
     openMonitor(rig, o);
+    startControl(rig, o);
 
     const qint64 rssBefore = procStatusKb("VmRSS");
     const qint64 cpuBefore = processCpuNs();
@@ -165,6 +187,7 @@ int stream(const Options &o)
     report("rss_after_kb", rssAfter);
     report("rss_growth_kb", rssAfter - rssBefore);
     reportMonitor(rig);
+    reportControl(rig);
     const int logs = reportLogs(rig, end - begin);
     return std::max(logs, reportJournal(rig, o));
 }
@@ -301,6 +324,8 @@ int main(int argc, char *argv[])
         valuedOption("delays", "latency: write every frame's delay in microseconds to this file"),
         QCommandLineOption(QStringLiteral("monitor"), QStringLiteral("open the monitor window")),
         QCommandLineOption(QStringLiteral("journal"), QStringLiteral("keep the journal of runs")),
+        QCommandLineOption(QStringLiteral("control"),
+            QStringLiteral("stream: set a control chart baseline at the start and judge by it")),
         QCommandLineOption(QStringLiteral("lag"),
             QStringLiteral("latency with --journal: time the journal's rows behind the log")),
     });
@@ -329,6 +354,7 @@ int main(int argc, char *argv[])
     o.monitor = parser.isSet(QStringLiteral("monitor"));
     o.journal = parser.isSet(QStringLiteral("journal"));
     o.lag = parser.isSet(QStringLiteral("lag"));
+    o.control = parser.isSet(QStringLiteral("control"));
 
     if (o.mode == QStringLiteral("stream"))
         return stream(o);

@@ -64,7 +64,7 @@ MainWindow::MainWindow(std::unique_ptr<PortController> rs232, QWidget *parent)
     new PaintPacer(this, paintsPerSecond);
     setFocusOrder();
     connectControls();
-    m_monitor = std::make_unique<MonitorAccess>(*this, m_stream, m_liveRun,
+    m_monitor = std::make_unique<MonitorAccess>(*this, m_stream, m_liveRun, m_liveRun.control(),
         std::vector<QLineEdit *> {
             m_adc[0], m_adc[1], m_countbox[0], m_countbox[1], m_countbox[2] });
     // "New run…" in the monitor resets the counts as a double-click on Samples does.
@@ -90,6 +90,11 @@ void MainWindow::startJournal(const JournalOptions &options)
     connect(&m_journal->journal(), &Journal::runsChanged, m_monitor.get(),
         &MonitorAccess::journalRunsChanged);
     m_monitor->setJournalPath(m_journal->journal().path());
+    // The baseline outlasts the program: the journal's newest judges again from the start.
+    connect(&m_journal->journal(), &Journal::baselineKept, this, [this](const QByteArray &kept) {
+        if (const std::optional<ControlBaseline> baseline = ControlBaseline::fromJson(kept))
+            m_liveRun.control().restoreBaseline(*baseline);
+    });
 }
 
 void MainWindow::startPlant(const PlantOptions &options)

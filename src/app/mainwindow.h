@@ -64,6 +64,8 @@ public:
     MeasurementStream &stream() { return m_stream; }
     // The monitor window, its run model and the ways to open it.
     MonitorAccess &monitor() { return *m_monitor; }
+    // The control chart of the live run.
+    LiveControl &control() { return m_liveRun.control(); }
     // Null unless startJournal() was called.
     JournalAccess *journal() const { return m_journal.get(); }
     // Null unless startPlant() was called.

@@ -25,9 +25,12 @@ PlantAccess::PlantAccess(MeasurementStream &stream, const LiveRun &live,
         sendRepeats();
         if (m_runChanged)
             sendRun(m_live.statistics());
+        // A baseline the journal kept from before comes back without an event.
+        sendAlarms();
     });
     m_runTimer.start();
     startRun();
+    sendAlarms();
     m_stream.subscribe(this);
 }
 
@@ -116,6 +119,10 @@ void PlantAccess::happened(const RunEvent &event)
         return;
     }
     sendRepeats();
+    // The alarm topic changes before the event that tells why goes out.
+    if (event.kind == EventKind::Alarm || event.kind == EventKind::AlarmsAcknowledged
+        || event.kind == EventKind::BaselineSet || event.kind == EventKind::BaselineAsked)
+        sendAlarms();
     m_repeated = PlantEvent { m_run.key, ++m_events, event.wallMs, eventKindWord(event.kind),
         streak.text, 1, std::nullopt };
     m_plant.happened(*m_repeated);
@@ -128,6 +135,16 @@ void PlantAccess::sendRepeats()
     if (m_repeated && m_repeatsUntold)
         m_plant.happened(*m_repeated);
     m_repeatsUntold = false;
+}
+
+void PlantAccess::sendAlarms()
+{
+    const ControlChart &chart = m_live.control().chart();
+    PlantAlarms alarms { chart.rules(), chart.activeAlarms(), chart.baseline() };
+    if (m_alarmsSent == alarms)
+        return;
+    m_plant.alarmsChanged(alarms);
+    m_alarmsSent = std::move(alarms);
 }
 
 void PlantAccess::stateChanged(PlantLink::State state, const QString &reason)

@@ -53,6 +53,8 @@ private:
     void sendRun(const RunStatistics &statistics);
     // Tells the repeats of the last event, if any came since they were last told.
     void sendRepeats();
+    // Tells the bench's alarms and baseline when they differ from those told last.
+    void sendAlarms();
     void stateChanged(PlantLink::State state, const QString &reason);
 
     MeasurementStream &m_stream;
@@ -67,6 +69,7 @@ private:
     QTimer m_runTimer;
     bool m_runChanged = false;
     bool m_closed = false;
+    std::optional<PlantAlarms> m_alarmsSent;
 };
 
 } // namespace uac

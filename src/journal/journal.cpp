@@ -36,6 +36,7 @@ Journal::Journal(const JournalOptions &options, QObject *parent)
             emit stateChanged(ok, reason);
         });
     connect(writer.get(), &JournalWriter::runsChanged, this, &Journal::runsChanged);
+    connect(writer.get(), &JournalWriter::baselineKept, this, &Journal::baselineKept);
     JournalWriter *begun = writer.get();
     m_writer = std::make_unique<WorkerThread>(
         journaltexts::threadName, std::move(writer), [begun] { begun->begin(); });

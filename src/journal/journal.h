@@ -61,6 +61,8 @@ signals:
     void stateChanged(bool ok, const QString &reason);
     // A run began or ended in the file, once it is written.
     void runsChanged();
+    // Once the file is open: the newest baseline it keeps (ControlBaseline::toJson), if any.
+    void baselineKept(const QByteArray &detail);
 
 private:
     void put(JournalItem &&item);

@@ -107,17 +107,36 @@ std::optional<std::vector<JournalEvent>> JournalReader::events(qint64 run)
     std::vector<JournalEvent> events;
     const QByteArray sql = QByteArrayLiteral("SELECT wall_utc, kind, text, ")
         + (layout() >= 3 ? "repeats, last_utc" : "1, NULL")
-        + " FROM events WHERE run = ? ORDER BY id";
+        + (layout() >= 6 ? ", detail" : ", NULL") + " FROM events WHERE run = ? ORDER BY id";
     SqliteStatement read(m_db, sql.constData());
     read.bind(1, run);
     while (read.next())
-        events.push_back(JournalEvent {
-            read.text(0), read.text(1), read.text(2), read.integer(3), read.text(4) });
+        events.push_back(JournalEvent { read.text(0), read.text(1), read.text(2), read.integer(3),
+            read.text(4), read.utf8(5) });
     if (!read.done()) {
         failed();
         return std::nullopt;
     }
     return events;
+}
+
+std::optional<QByteArray> JournalReader::lastBaseline(qint64 run)
+{
+    m_error = {};
+    if (layout() < 6)
+        return QByteArray();
+    // The kind's word as the index names it (journalschema.cpp).
+    SqliteStatement read(m_db,
+        "SELECT detail FROM events WHERE kind = 'baseline set' AND detail IS NOT NULL "
+        "AND (?1 = 0 OR run <= ?1) ORDER BY id DESC LIMIT 1");
+    read.bind(1, run);
+    if (read.next())
+        return read.utf8(0);
+    if (!read.done()) {
+        failed();
+        return std::nullopt;
+    }
+    return QByteArray();
 }
 
 std::optional<qint64> JournalReader::measurementCount(qint64 run)

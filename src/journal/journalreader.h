@@ -51,6 +51,7 @@ struct JournalEvent
     QString text;
     qint64 repeats = 1; // how often it came in a row
     QString lastUtc; // when it came last; empty when it came once
+    QByteArray detail {}; // for programs, compact JSON; empty for most kinds
 };
 
 // Reads the journal on a connection of its own that never writes, for views of past runs and
@@ -76,6 +77,9 @@ public:
     bool measurements(qint64 run, const std::function<bool(const JournalMeasurement &)> &each);
     // In order; none when the file cannot be read.
     std::optional<std::vector<JournalEvent>> events(qint64 run);
+    // The detail of the newest baseline set, up to the run `run` (all runs when 0): empty for
+    // none; none when the file cannot be read.
+    std::optional<QByteArray> lastBaseline(qint64 run = 0);
     // How many measurements of `run` the journal holds; none when the file cannot be read.
     std::optional<qint64> measurementCount(qint64 run);
 

@@ -91,6 +91,14 @@ ALTER TABLE runs ADD COLUMN readable INTEGER;
 UPDATE runs SET ppu = cpu, cpu = NULL;
 )";
 
+// Version 6: an event's detail, compact JSON (NULL for most kinds). The baseline in force is
+// the newest one set, found through its own index however long the journal; the kind's word
+// is written out so that the query's condition matches the index's.
+constexpr char toVersion6[] = R"(
+ALTER TABLE events ADD COLUMN detail TEXT;
+CREATE INDEX baselines_set ON events (id) WHERE kind = 'baseline set' AND detail IS NOT NULL;
+)";
+
 bool setVersion(SqliteDb &db, int version)
 {
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
@@ -115,7 +123,8 @@ bool createJournalSchema(SqliteDb &db)
         && (*version >= 2 || (db.exec(toVersion2) && setVersion(db, 2)))
         && (*version >= 3 || (db.exec(toVersion3) && setVersion(db, 3)))
         && (*version >= 4 || (db.exec(toVersion4) && setVersion(db, 4)))
-        && (*version >= 5 || (db.exec(toVersion5) && setVersion(db, 5)));
+        && (*version >= 5 || (db.exec(toVersion5) && setVersion(db, 5)))
+        && (*version >= 6 || (db.exec(toVersion6) && setVersion(db, 6)));
     static const QByteArray mark
         = "PRAGMA application_id = " + QByteArray::number(journalApplicationId);
     if (!upgraded || !db.exec(mark.constData())) {

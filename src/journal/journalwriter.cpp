@@ -44,8 +44,10 @@ void JournalWriter::begin()
     connect(m_timer, &QTimer::timeout, this, &JournalWriter::drain);
     m_timer->start(m_options.batchIntervalMs);
     m_sinceAttempt.start();
-    if (open())
+    if (open()) {
         pruneWhenDue();
+        tellKeptBaseline();
+    }
 }
 
 void JournalWriter::drain()

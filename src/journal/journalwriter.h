@@ -61,6 +61,9 @@ signals:
     void stateChanged(bool ok, const QString &reason);
     // A run began or ended in the file: a list of its runs is out of date.
     void runsChanged();
+    // On opening: the detail of the newest baseline the file keeps, for the chart to judge by
+    // again. Not told when it keeps none.
+    void baselineKept(const QByteArray &detail);
 
 private:
     struct Statements;
@@ -128,6 +131,7 @@ private:
     // Closes without writing anything more into the file, so it is kept as it was met.
     void closeFileAsFound();
     void pruneWhenDue();
+    void tellKeptBaseline();
     // The file cannot be written, for `cause`: told once, until the cause changes.
     void fail(const QString &cause);
     void tell(bool ok, const QString &reason);

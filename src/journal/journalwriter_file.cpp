@@ -198,4 +198,14 @@ void JournalWriter::pruneWhenDue()
     }
 }
 
+void JournalWriter::tellKeptBaseline()
+{
+    // The kind's word as the index names it (journalschema.cpp).
+    SqliteStatement read(m_db,
+        "SELECT detail FROM events WHERE kind = 'baseline set' AND detail IS NOT NULL "
+        "ORDER BY id DESC LIMIT 1");
+    if (read.next())
+        emit baselineKept(read.utf8(0));
+}
+
 } // namespace uac

@@ -54,6 +54,7 @@ bool JournalWriter::noteDropped(qint64 run)
     event.bind(2, now);
     event.bind(3, eventKindWord(EventKind::Journal));
     event.bind(4, journaltexts::measurementsDropped.arg(m_dropped));
+    event.bind(5, QByteArray()); // bindings outlast a run: not the last event's detail
     return event.run();
 }
 
@@ -100,6 +101,7 @@ bool JournalWriter::apply(const JournalItem &item, RunState &run)
         insert.bind(2, wall);
         insert.bind(3, eventKindWord(event->kind));
         insert.bind(4, eventStoredText(*event));
+        insert.bind(5, event->detail);
         if (!insert.run())
             return false;
         run.lastEvent = m_db.lastInsertId();

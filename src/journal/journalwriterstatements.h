@@ -12,7 +12,7 @@ struct JournalWriter::Statements
         : measurement(db,
             "INSERT INTO measurements (run, sample, monotonic_ns, wall_utc, current_ua, reading, "
             "limit_ua, verdict, delivered) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        , event(db, "INSERT INTO events (run, wall_utc, kind, text) VALUES (?, ?, ?, ?)")
+        , event(db, "INSERT INTO events (run, wall_utc, kind, text, detail) VALUES (?, ?, ?, ?, ?)")
         , runStart(db,
               "INSERT INTO runs (lot, operator, host, port, version, start_utc, key, site, bench) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")

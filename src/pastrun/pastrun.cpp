@@ -3,6 +3,7 @@
 #include "journal/journal.h"
 #include "journal/journaltexts.h"
 #include "pastrun/pastruntexts.h"
+#include "stats/alarmjson.h"
 #include "stats/eventkinds.h"
 #include "stats/runcsv.h"
 #include "stats/runeventlist.h"
@@ -14,6 +15,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +45,20 @@ int digitsAt(const QString &text, qsizetype at, qsizetype count)
 
 // The journal's events and the limit's changes, in the order they came, listed as the live
 // run lists them.
+// The rule set of the run's first alarm; Western Electric's when it had none.
+RuleSet rulesOfAlarms(const std::vector<JournalEvent> &events)
+{
+    const QString &alarmWord = eventKindWord(EventKind::Alarm);
+    for (const JournalEvent &event : events) {
+        if (event.kind != alarmWord)
+            continue;
+        const QJsonDocument detail = QJsonDocument::fromJson(event.detail);
+        if (const std::optional<ControlAlarm> alarm = alarmFromJson(detail.object()))
+            return alarm->rules;
+    }
+    return RuleSet::WesternElectric;
+}
+
 RunEventLog eventLog(
     const std::vector<JournalEvent> &events, const std::vector<LimitChange> &changes)
 {
@@ -283,6 +300,14 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
     past.run = run;
     qint64 done = 0;
     LimitSpans spans;
+    // Read first: they say the rules the run's alarms were raised under.
+    const std::optional<std::vector<JournalEvent>> events = m_reader.events(run.id);
+    const std::optional<QByteArray> baseline = m_reader.lastBaseline(run.id);
+    if (!events || !baseline) {
+        failUnreadable();
+        return std::nullopt;
+    }
+    PastControlBuilder control(ControlBaseline::fromJson(*baseline), rulesOfAlarms(*events));
     const bool read = m_reader.measurements(run.id, [&](const JournalMeasurement &m) {
         const bool pass = m.verdict == journaltexts::pass;
         const double limit = m.limit.value_or(NAN);
@@ -293,6 +318,7 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
         if (current)
             past.histogram.add(*current, pass);
         past.points.add(m.sample, current, pass);
+        control.add(m.sample, current, 0);
         spans.add(m.sample, m.wallUtc, limit, pass);
         if (past.limits.empty() || !sameLimit(past.limits.back().limit, limit)) {
             if (!past.limits.empty())
@@ -312,11 +338,7 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
         fail(Error::Cancelled, pastruntexts::cancelled);
         return std::nullopt;
     }
-    const std::optional<std::vector<JournalEvent>> events = m_reader.events(run.id);
-    if (!events) {
-        failUnreadable();
-        return std::nullopt;
-    }
+    past.control = control.take();
     past.events = eventLog(*events, past.limitChanges);
     spans.tellSettings(*events);
     past.limitSpans = spans.spans();

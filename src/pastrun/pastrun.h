@@ -2,6 +2,7 @@
 
 #include "journal/journalreader.h"
 #include "pastrun/limitspans.h"
+#include "pastrun/pastcontrol.h"
 #include "stats/pointcolumns.h"
 #include "stats/runevents.h"
 #include "stats/runfigures.h"
@@ -42,6 +43,7 @@ struct PastRun
     std::vector<LimitChange> limitChanges;
     std::vector<LimitSpan> limitSpans; // oldest first
     RunEventLog events { 1 };
+    PastControl control;
 };
 
 // Milliseconds since the epoch of a time as the journal writes it; none for another text.

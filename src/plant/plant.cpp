@@ -79,6 +79,15 @@ void Plant::happened(const PlantEvent &event)
         publisher, [publisher, event] { publisher->happened(event); }, Qt::QueuedConnection);
 }
 
+void Plant::alarmsChanged(const PlantAlarms &alarms)
+{
+    if (!m_publisher)
+        return;
+    auto *publisher = m_publisher->worker<PlantPublisher>();
+    QMetaObject::invokeMethod(
+        publisher, [publisher, alarms] { publisher->alarmsChanged(alarms); }, Qt::QueuedConnection);
+}
+
 void Plant::close(int timeoutMs)
 {
     if (!m_publisher)

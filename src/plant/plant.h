@@ -29,6 +29,8 @@ public:
 
     void runChanged(const PlantRun &run);
     void happened(const PlantEvent &event);
+    // The bench's alarms or baseline changed: its retained alarm topic says them anew.
+    void alarmsChanged(const PlantAlarms &alarms);
     // Says offline to the broker and ends the thread, waiting at most `timeoutMs`.
     void close(int timeoutMs = closeTimeoutMs);
 

@@ -4,6 +4,7 @@
 #include "journal/utcstamp.h"
 #include "plant/planttexts.h"
 #include "plant/trendwindow.h"
+#include "stats/alarmjson.h"
 #include "stats/capability.h"
 
 #include <QJsonArray>
@@ -74,6 +75,39 @@ PlantTopics::PlantTopics(const QString &site, const QString &bench)
     event = base + "event";
     state = base + "state";
     trend = base + "trend";
+    alarm = base + "alarm";
+}
+
+QByteArray alarmPayload(const PlantAlarms &alarms, qint64 wallMs)
+{
+    QJsonArray active;
+    for (const ControlAlarm &alarm : alarms.active) {
+        QJsonObject json = alarmJson(alarm);
+        // Times on the broker are UTC texts, as in every other payload.
+        json.remove(QStringLiteral("wallMs"));
+        json.insert(QStringLiteral("time"), utc(alarm.wallMs));
+        active.append(json);
+    }
+    QJsonObject json;
+    json.insert(QStringLiteral("rules"), ruleSetWord(alarms.rules));
+    json.insert(QStringLiteral("alarms"), active);
+    if (const std::optional<ControlBaseline> &b = alarms.baseline) {
+        json.insert(QStringLiteral("baseline"),
+            QJsonObject {
+                { QStringLiteral("run"), b->sourceRun },
+                { QStringLiteral("set"), utc(b->setAtMs) },
+                { QStringLiteral("k"), b->subgroupSize },
+                { QStringLiteral("subgroups"), b->subgroups },
+                { QStringLiteral("centre"), b->centre },
+                { QStringLiteral("sigma"), b->sigma },
+                { QStringLiteral("lower"), b->lower },
+                { QStringLiteral("upper"), b->upper },
+            });
+    } else {
+        json.insert(QStringLiteral("baseline"), QJsonValue());
+    }
+    json.insert(QStringLiteral("time"), utc(wallMs));
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
 QByteArray measurementPayload(const OutboxMeasurement &measurement)

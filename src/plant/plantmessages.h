@@ -1,17 +1,21 @@
 #pragma once
 
 #include "journal/journalitems.h"
+#include "stats/controlbaseline.h"
+#include "stats/runrules.h"
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace uac {
 
 struct OutboxMeasurement;
 class TrendWindow;
 
-// The bench's topics: uacurrent/v2/<site>/<bench>/measurement, run, event, state and trend.
+// The bench's topics: uacurrent/v2/<site>/<bench>/measurement, run, event, state, trend and
+// alarm.
 struct PlantTopics
 {
     PlantTopics(const QString &site, const QString &bench);
@@ -21,6 +25,7 @@ struct PlantTopics
     QByteArray event;
     QByteArray state;
     QByteArray trend;
+    QByteArray alarm;
 };
 
 // The run going on, as the bench's run topic tells it.
@@ -51,11 +56,24 @@ struct PlantEvent
     std::optional<qint64> lastWallMs;
 };
 
+// The bench's control chart, as its retained alarm topic tells it: the alarms latched, oldest
+// first, and the baseline they were judged against.
+struct PlantAlarms
+{
+    RuleSet rules = RuleSet::WesternElectric;
+    std::vector<ControlAlarm> active;
+    std::optional<ControlBaseline> baseline;
+
+    bool operator==(const PlantAlarms &) const = default;
+};
+
 // The payloads, JSON in UTF-8, one object each; what they hold is written down in
 // docs/plant-messages.md.
 QByteArray measurementPayload(const OutboxMeasurement &measurement);
 QByteArray runPayload(const PlantRun &run);
 QByteArray eventPayload(const PlantEvent &event);
+// Said at `wallMs`.
+QByteArray alarmPayload(const PlantAlarms &alarms, qint64 wallMs);
 // `instance`: the program that says it, among those that might use the bench's name.
 QByteArray statePayload(bool online, const QByteArray &instance);
 // The seconds of `trend` within its span before `nowMs`, told again every `intervalMs`.

@@ -83,6 +83,8 @@ void PlantPublisher::connected()
     publish(m_topics.state, statePayload(true, m_guard.instance()), true);
     m_runDirty = m_run.has_value();
     publishRun();
+    m_alarmsDirty = m_alarms.has_value();
+    publishAlarms();
     publishTrend();
     for (Event &event : m_events)
         event.mid = publish(m_topics.event, event.payload, false);
@@ -147,6 +149,8 @@ void PlantPublisher::housekeeping()
     m_cursor.handBack();
     if (m_runDirty && (!m_sinceRunSent.isValid() || m_sinceRunSent.hasExpired(runIntervalMs)))
         publishRun();
+    if (m_alarmsDirty)
+        publishAlarms();
     if (!m_sinceTrendSent.isValid() || m_sinceTrendSent.hasExpired(m_options.trendIntervalMs))
         publishTrend();
     // A batch whose notice came while the window was full is picked up here.
@@ -239,6 +243,24 @@ void PlantPublisher::publishRun()
     if (publish(m_topics.run, runPayload(*m_run), true)) {
         m_runDirty = false;
         m_sinceRunSent.start();
+        m_session.watchSocket();
+    }
+}
+
+void PlantPublisher::alarmsChanged(const PlantAlarms &alarms)
+{
+    m_alarms = alarms;
+    m_alarmsDirty = true;
+    publishAlarms();
+}
+
+void PlantPublisher::publishAlarms()
+{
+    if (!m_session.isConnected() || !m_alarms || !m_alarmsDirty)
+        return;
+    if (publish(
+            m_topics.alarm, alarmPayload(*m_alarms, QDateTime::currentMSecsSinceEpoch()), true)) {
+        m_alarmsDirty = false;
         m_session.watchSocket();
     }
 }

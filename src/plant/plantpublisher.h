@@ -42,6 +42,7 @@ public:
     // The run going on changed.
     void runChanged(const PlantRun &run);
     void happened(const PlantEvent &event);
+    void alarmsChanged(const PlantAlarms &alarms);
 
 signals:
     // Once per change.
@@ -83,6 +84,8 @@ private:
     int publish(const QByteArray &topic, const QByteArray &payload, bool retain);
     void eventAcknowledged(int mid);
     void publishRun();
+    // The retained alarm topic, whenever the alarms changed and once connected.
+    void publishAlarms();
     // The retained trend, once connected and every trendIntervalMs.
     void publishTrend();
     void trendSeeded();
@@ -115,6 +118,8 @@ private:
     bool m_runDirty = false;
     QElapsedTimer m_sinceRunSent;
     std::deque<Event> m_events; // not yet acknowledged, oldest first
+    std::optional<PlantAlarms> m_alarms;
+    bool m_alarmsDirty = false;
 
     // Of the measurements sent: a consumer that missed them still sees their last minutes.
     TrendWindow m_trend;

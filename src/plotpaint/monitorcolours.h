@@ -21,5 +21,12 @@ inline const QColor pausedBadge(40, 40, 40);
 inline const QColor pausedText(255, 255, 255);
 // An arrow at the chart's edge for a value beyond its scale: a hue of its own.
 inline const QColor offScale(204, 121, 167); // reddish purple
+// An alarm of the control chart: amber behind dark text, apart from a fail's vermillion.
+inline const QColor alarmBanner(255, 191, 0);
+inline const QColor alarmText(24, 24, 24);
+// The control chart's subgroup means, centre line and limits, and a broken rule's ring.
+inline const QColor controlMean(0, 158, 115); // bluish green
+inline const QColor controlLine(86, 86, 86);
+inline const QColor controlAlarm(230, 159, 0); // orange
 
 } // namespace uac::monitorcolours

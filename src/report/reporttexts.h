@@ -109,6 +109,11 @@ inline const QString indexWithBoundAndN
 inline const QString indexWithN = QStringLiteral("%1, from n = %2 readable currents");
 // %1 why there is none.
 inline const QString indexNone = QStringLiteral("— (%1)");
+inline const QString baseline = QStringLiteral("Baseline");
+// %1 when it was set, %2 the key of the run it came of, %3 k.
+inline const QString baselineSource
+    = QStringLiteral("set %1 from run %2, subgroups of %3 (see the control chart)");
+inline const QString noBaselineSet = QStringLiteral("none set by the end of this run");
 inline const QString capabilityDefinitions = QStringLiteral(
     "Cpu = (limit − mean) / (3 σw), σw = MR̄ / 1.128 from the moving ranges of consecutive "
     "readable currents: the within variation (an unreadable measurement breaks the pair). Ppu = "
@@ -118,6 +123,16 @@ inline const QString capabilityDefinitions = QStringLiteral(
 inline const QString chart = QStringLiteral("Currents of the whole run");
 inline const QString histogram = QStringLiteral("Distribution of the run");
 inline const QString events = QStringLiteral("Events");
+inline const QString controlChart = QStringLiteral("Control chart of the subgroup means");
+// %1 k, %2 the rules, %3 when the baseline was set, %4 the run it came of.
+inline const QString controlNote = QStringLiteral(
+    "Subgroups of %1 currents, judged by the %2 against the baseline set %3 from run %4.");
+inline const QString westernElectric = QStringLiteral("Western Electric rules 1–4");
+inline const QString nelson = QStringLiteral("Nelson rules 1–8");
+inline const QString noBaseline = QStringLiteral(
+    "No baseline was set by the end of this run: nothing was judged out of control.");
+inline const QString alarms = QStringLiteral("Alarms and acknowledgements");
+inline const QString noAlarms = QStringLiteral("No alarm, baseline or acknowledgement in this run");
 inline const QString noEvents = QStringLiteral("No events");
 inline const QString noMeasurements = QStringLiteral("No measurement in this run");
 // %1 how often it came in a row, %2 the time of the last.

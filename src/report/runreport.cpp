@@ -1,6 +1,7 @@
 #include "report/runreport.h"
 
 #include "pastrun/pastrun.h"
+#include "report/controlplot.h"
 #include "report/reportlayout.h"
 #include "report/reporttexts.h"
 #include "report/runplots.h"
@@ -174,12 +175,55 @@ QString indexText(const CapabilityIndex &index)
     return reporttexts::indexWithBoundAndN.arg(value, figureText(index.lowerBound, 2), n);
 }
 
-void capabilityBlock(BlockLayout &layout, const CapabilityIndex &cpu, const CapabilityIndex &ppu)
+// The baseline the run's control chart is judged by, where it came from: none for a run whose
+// measurements were pruned, which has no control chart.
+void capabilityBlock(BlockLayout &layout, const CapabilityIndex &cpu, const CapabilityIndex &ppu,
+    const PastControl *control)
 {
     layout.heading(reporttexts::capability);
-    layout.fields(
-        { { statstexts::figureCpu, indexText(cpu) }, { statstexts::figurePpu, indexText(ppu) } });
+    std::vector<std::pair<QString, QString>> rows { { statstexts::figureCpu, indexText(cpu) },
+        { statstexts::figurePpu, indexText(ppu) } };
+    if (control) {
+        const std::optional<ControlBaseline> &baseline = control->baseline;
+        rows.push_back({ reporttexts::baseline,
+            baseline ? reporttexts::baselineSource.arg(readableTime(baseline->setAtMs),
+                baseline->sourceRun, QString::number(baseline->subgroupSize))
+                     : reporttexts::noBaselineSet });
+    }
+    layout.fields(rows);
     layout.paragraph(QString(), reporttexts::capabilityDefinitions);
+}
+
+// The run's alarms, their acknowledgements and the baselines asked for and set, oldest first.
+RunEventLog controlEvents(const RunEventLog &events)
+{
+    RunEventLog kept(std::max<qsizetype>(1, events.size()));
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const RunEventEntry &entry = events.at(i);
+        if (entry.kind == EventKind::Alarm || entry.kind == EventKind::AlarmsAcknowledged
+            || entry.kind == EventKind::BaselineAsked || entry.kind == EventKind::BaselineSet)
+            kept.add(entry.kind, entry.text, entry.firstWallMs, entry.lastWallMs, entry.repeats);
+    }
+    return kept;
+}
+
+void controlSection(BlockLayout &layout, const PastRun &run)
+{
+    const PastControl &control = run.control;
+    layout.heading(reporttexts::controlChart);
+    if (!control.baseline) {
+        layout.paragraph(QString(), reporttexts::noBaseline);
+        return;
+    }
+    layout.paragraph(QString(),
+        reporttexts::controlNote.arg(control.baseline->subgroupSize)
+            .arg(control.rules == RuleSet::Nelson ? reporttexts::nelson
+                                                  : reporttexts::westernElectric)
+            .arg(readableTime(control.baseline->setAtMs))
+            .arg(control.baseline->sourceRun));
+    layout.picture(chartHeight, [&control](QPainter &painter, const QRectF &area) {
+        paintControlChart(painter, area, control, Qt::black);
+    });
 }
 
 std::vector<Block> reportBlocks(
@@ -202,10 +246,10 @@ std::vector<Block> reportBlocks(
     layout.heading(reporttexts::statistics);
     if (pruned) {
         layout.figures(summaryFigures(*row.summary));
-        capabilityBlock(layout, cpuOfSummary(*row.summary), ppuOfSummary(*row.summary));
+        capabilityBlock(layout, cpuOfSummary(*row.summary), ppuOfSummary(*row.summary), nullptr);
     } else {
         layout.figures(runFigures(run.statistics));
-        capabilityBlock(layout, cpuOf(run.statistics), ppuOf(run.statistics));
+        capabilityBlock(layout, cpuOf(run.statistics), ppuOf(run.statistics), &run.control);
         layout.heading(reporttexts::chart);
         layout.picture(chartHeight, [&run, &painted](QPainter &painter, const QRectF &area) {
             paintRunChart(painter, area, run, Qt::black, &painted);
@@ -215,6 +259,14 @@ std::vector<Block> reportBlocks(
             paintRunHistogram(painter, area, run, Qt::black, &painted);
         });
     }
+    if (!pruned)
+        controlSection(layout, run);
+    layout.heading(reporttexts::alarms);
+    const RunEventLog alarms = controlEvents(run.events);
+    if (alarms.size() == 0)
+        layout.fields({ { reporttexts::noAlarms, QString() } });
+    else
+        layout.events(alarms);
     layout.heading(reporttexts::events);
     layout.events(run.events);
 

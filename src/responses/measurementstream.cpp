@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace uac {
 
@@ -48,7 +49,14 @@ void MeasurementStream::unsubscribe(MeasurementObserver *observer)
 
 void MeasurementStream::publish(const MeasurementRecord &record)
 {
+    m_handingOut = true;
     tellEach(m_observers, [&](MeasurementObserver &observer) { observer.measured(record); });
+    m_handingOut = false;
+    if (m_deferred.empty())
+        return;
+    const std::vector<RunEvent> deferred = std::exchange(m_deferred, {});
+    for (const RunEvent &event : deferred)
+        publishEvent(event);
 }
 
 void MeasurementStream::publishReset()
@@ -65,6 +73,10 @@ void MeasurementStream::publishEvent(EventKind kind, const QString &text)
 
 void MeasurementStream::publishEvent(const RunEvent &event)
 {
+    if (m_handingOut) {
+        m_deferred.push_back(event);
+        return;
+    }
     ++m_eventsPublished;
     tellEach(m_observers, [&](MeasurementObserver &observer) { observer.happened(event); });
 }

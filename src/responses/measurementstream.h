@@ -2,6 +2,7 @@
 
 #include "responses/responseview.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -38,6 +39,10 @@ enum class EventKind {
     Refused, // a command that was not sent; `text` names it and says why
     Broker, // the plant's broker was reached, lost or refused the bench; `text` says which
     RunNamed, // the run going on was given a lot and operator; `text` says them
+    BaselineAsked, // "Set baseline…": `text` gives the operator's reason
+    BaselineSet, // the control limits were frozen (`detail` holds them) or could not be made
+    Alarm, // a run rule was broken; `detail` holds the alarm
+    AlarmsAcknowledged, // the operator acknowledged the alarms latched; `text` names them
     // Listed by the run model only.
     CountsReset, // a new run began
     LimitChanged, // the limit in effect changed
@@ -59,6 +64,9 @@ struct RunEvent
     // reason changes, or comes back too briefly to count): a repeat of the last event when
     // that is of its kind, rather than a new one.
     bool continuesLast = false;
+    // What a program reads of it besides its words, as compact JSON: the figures of a
+    // baseline, the rule and value of an alarm. Empty for most kinds.
+    QByteArray detail {};
 };
 
 // A key for a run that no other run of the bench has had or will have: random, so it stays
@@ -117,6 +125,10 @@ public:
 
 private:
     std::vector<MeasurementObserver *> m_observers;
+    // Events an observer told while a measurement was being handed out: they follow it, so
+    // that every observer hears of a measurement before what it caused.
+    std::vector<RunEvent> m_deferred;
+    bool m_handingOut = false;
     RunBegun m_run;
     quint64 m_eventsPublished = 0;
 };

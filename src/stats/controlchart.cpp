@@ -39,6 +39,7 @@ std::vector<ControlAlarm> ControlChart::add(std::optional<double> current, qint6
         return {};
     m_last = subgroup;
     m_lastBroken = 0;
+    ++m_made;
     if (m_builder) {
         const std::optional<ControlBaseline> made = m_builder->add(*subgroup, wallMs);
         if (m_builder->subgroupsSeen() < m_builder->subgroupsWanted())

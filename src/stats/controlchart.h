@@ -52,6 +52,8 @@ public:
     // Phase II), for the chart to plot and mark.
     const std::optional<Subgroup> &lastSubgroup() const { return m_last; }
     quint32 lastBroken() const { return m_lastBroken; }
+    // How many subgroups were completed so far: a caller sees whether add() completed one.
+    quint64 subgroupsMade() const { return m_made; }
 
     RuleSet rules() const { return m_rules.rules(); }
     const std::vector<ControlAlarm> &activeAlarms() const { return m_rules.active(); }
@@ -65,6 +67,7 @@ private:
     QString m_problem;
     std::optional<Subgroup> m_last;
     quint32 m_lastBroken = 0;
+    quint64 m_made = 0;
 };
 
 } // namespace uac

@@ -25,6 +25,39 @@ inline const QString baselineBeyondRange
 
 // An alarm: %1 the rule's number, %2 its name.
 inline const QString alarm = QStringLiteral("Out of control: rule %1 (%2)");
+// An alarm's event: %1 the alarm, %2 the subgroup, %3 its mean in microamps.
+inline const QString alarmAt = QStringLiteral("%1 at subgroup %2, mean %3 µA");
+// %1 the rules acknowledged, "rule 1, rule 4".
+inline const QString alarmsAcknowledged = QStringLiteral("Alarms acknowledged: %1");
+inline const QString ruleNumber = QStringLiteral("rule %1");
+inline const QString ruleSeparator = QStringLiteral(", ");
+
+// The baseline's events. %1 the operator's reason, %2 how many subgroups, %3 of how many
+// currents.
+inline const QString baselineAsked
+    = QStringLiteral("Set baseline: %1 (the next %2 subgroups of %3 currents give it)");
+// %1 the centre line, %2 and %3 the control limits, %4 σ̂, all in microamps; %5 k, %6 how many
+// subgroups. σ̂ is written without its combining hat, which PDF text places on the wrong letter.
+inline const QString baselineSet = QStringLiteral(
+    "Baseline set: centre %1 µA, control limits %2 to %3 µA, σ %4 µA (estimated), %6 subgroups "
+    "of %5");
+// %1 why.
+inline const QString baselineNotSet = QStringLiteral("No baseline: %1");
+// What the chart says while nothing is judged.
+inline const QString noBaseline = QStringLiteral("No baseline: nothing is judged out of control");
+// %1 subgroups gathered, %2 wanted.
+inline const QString collectingBaseline
+    = QStringLiteral("Setting the baseline: %1 of %2 subgroups");
+
+// The control chart's lines as the charts label them.
+inline const QString centreLine = QStringLiteral("CL");
+inline const QString upperLimit = QStringLiteral("UCL");
+inline const QString lowerLimit = QStringLiteral("LCL");
+inline const QString subgroupAxis = QStringLiteral("subgroup");
+
+// The rule sets' names as stored and published.
+inline const QString westernElectricWord = QStringLiteral("westernElectric");
+inline const QString nelsonWord = QStringLiteral("nelson");
 
 // The Western Electric rules, on the subgroup means, zones at 1, 2 and 3 σ̂ of the mean.
 inline const QString westernElectric1 = QStringLiteral("one point beyond a control limit");

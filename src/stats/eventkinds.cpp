@@ -16,7 +16,7 @@ struct KindWord
 };
 
 // Stored in journals and read by the plant's consumers: a word, once used, stays.
-const std::array<KindWord, 14> kindWords { {
+const std::array<KindWord, 18> kindWords { {
     { EventKind::Status, QStringLiteral("status") },
     { EventKind::PortOpened, QStringLiteral("port opened") },
     { EventKind::PortClosed, QStringLiteral("port closed") },
@@ -31,6 +31,10 @@ const std::array<KindWord, 14> kindWords { {
     { EventKind::RunNamed, QStringLiteral("run named") },
     { EventKind::Journal, QStringLiteral("journal") },
     { EventKind::Pruned, QStringLiteral("pruned") },
+    { EventKind::BaselineAsked, QStringLiteral("baseline asked") },
+    { EventKind::BaselineSet, QStringLiteral("baseline set") },
+    { EventKind::Alarm, QStringLiteral("alarm") },
+    { EventKind::AlarmsAcknowledged, QStringLiteral("alarms acknowledged") },
 } };
 
 } // namespace

@@ -19,6 +19,7 @@ LiveRun::~LiveRun()
 void LiveRun::measured(const MeasurementRecord &record)
 {
     m_statistics.add(record.current, record.verdict == ResponseView::Verdict::Pass, record.limit);
+    m_control.measured(record);
 }
 
 void LiveRun::countsReset(const RunBegun &next)
@@ -28,6 +29,7 @@ void LiveRun::countsReset(const RunBegun &next)
     m_statistics.clear();
     m_repeats.clear();
     m_lastRepeats = false;
+    m_control.countsReset();
 }
 
 void LiveRun::happened(const RunEvent &event)

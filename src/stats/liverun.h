@@ -1,6 +1,7 @@
 #pragma once
 
 #include "responses/measurementstream.h"
+#include "stats/livecontrol.h"
 #include "stats/runevents.h"
 #include "stats/runstatistics.h"
 
@@ -38,6 +39,9 @@ public:
     // Whether the last event told repeats the one before (EventRepeats), and how often so far.
     bool lastEventRepeats() const { return m_lastRepeats; }
     const EventRepeats::Streak &streak() const { return m_repeats.streak(); }
+    // The control chart of the bench, fed here so that it runs wherever measurements do.
+    const LiveControl &control() const { return m_control; }
+    LiveControl &control() { return m_control; }
 
     // MeasurementObserver
     void measured(const MeasurementRecord &record) override;
@@ -55,6 +59,7 @@ private:
     RunStatistics m_ended;
     EventRepeats m_repeats;
     bool m_lastRepeats = false;
+    LiveControl m_control { m_stream };
 };
 
 } // namespace uac

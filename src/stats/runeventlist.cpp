@@ -88,6 +88,10 @@ void RunEventList::happened(const RunEvent &event, qint64 repeats, qint64 lastWa
     case EventKind::Broker:
     case EventKind::Journal:
     case EventKind::Pruned:
+    case EventKind::BaselineAsked:
+    case EventKind::BaselineSet:
+    case EventKind::Alarm:
+    case EventKind::AlarmsAcknowledged:
         add(event.kind, event.text, event.wallMs, told);
         break;
     case EventKind::CountsReset:

@@ -66,7 +66,9 @@ public:
     const std::optional<QString> &limitTyped() const { return m_limitTyped; }
 
     // Grows with every change; a view that remembers it knows whether to redraw.
-    quint64 version() const { return m_version + m_events.version(); }
+    quint64 version() const { return m_version + m_events.version() + control().version(); }
+    // The control chart of the bench.
+    const LiveControl &control() const { return m_live.control(); }
     // Grows with every change of the event list only.
     quint64 eventsVersion() const { return m_events.version(); }
 

@@ -166,7 +166,9 @@ private slots:
         QTest::newRow("capability block")
             << "Capability against the upper limit Cpu 1.88, one-sided 95 % lower bound 0.88, "
                "from n = 6 readable currents Ppu 0.22, one-sided 95 % lower bound -0.03, from n "
-               "= 6 readable currents Cpu = (limit − mean) / (3 σw), σw = MR̄ / 1.128";
+               "= 6 readable currents Baseline none set by the end of this run Cpu = (limit − "
+               "mean) / "
+               "(3 σw), σw = MR̄ / 1.128";
         QTest::newRow("event of the port") << "Port COM3 opened";
         QTest::newRow("event of the device") << "Limit sent ok";
         QTest::newRow("change among the events") << "Limit changed from 40.000 to 30.000 µA";

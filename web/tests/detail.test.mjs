@@ -61,5 +61,29 @@ test('the detail chart holds the measurements published', async () => {
   assert.ok(Number(chart.columns) > 0 && Number(chart.columns) <= width, `${chart.columns} columns in ${width} px`);
   const held = await page.$eval('#detail .held', (e) => e.textContent);
   assert.match(held, new RegExp(`^${shown.size.toLocaleString('en')} measurements since opened`));
+
+  // The bench's alarm topic as it publishes it: its alarms listed, its control limits drawn.
+  const alarm = {
+    rules: 'westernElectric',
+    time: new Date().toISOString(),
+    alarms: [{ rules: 'westernElectric', rule: 1, name: 'one point beyond a control limit',
+      text: 'Out of control: rule 1 (one point beyond a control limit)', subgroup: 26, value: 10.5,
+      time: new Date().toISOString() }],
+    baseline: { run: lastRun, set: new Date().toISOString(), k: 5, subgroups: 25, centre: 10, sigma: 0.168,
+      lower: 9.774, upper: 10.226 },
+  };
+  await listener.client.publishAsync(`uacurrent/v2/${site}/bench01/alarm`, JSON.stringify(alarm), { qos: 1, retain: true });
+  const drawn = await waitFor(
+    async () => {
+      const d = await page.$eval('#detail .chart', (c) => ({ ...c.dataset }));
+      return d.upper ? d : null;
+    },
+    { what: 'the control limits in the chart' },
+  );
+  assert.deepEqual([drawn.lower, drawn.centre, drawn.upper], ['9.774', '10', '10.226']);
+  assert.equal(
+    await page.$eval('#detail .alarm-list', (e) => e.textContent),
+    '⚠ Out of control: rule 1 (one point beyond a control limit) at subgroup 26',
+  );
   assert.deepEqual(page.errors, []);
 });

@@ -50,7 +50,7 @@ test('worst first: offline or stale, then alarms, then the lowest yield', () => 
   const told = {
     good: [['run', { yield: 99.5 }], ['trend', live]],
     poor: [['run', { yield: 91 }], ['trend', live]],
-    alarmed: [['run', { yield: 99.9 }], ['trend', live], ['alarm', { active: [{ text: 'rule 1' }] }]],
+    alarmed: [['run', { yield: 99.9 }], ['trend', live], ['alarm', { rules: 'westernElectric', alarms: [{ rule: 1, text: 'Out of control: rule 1 (one point beyond a control limit)', subgroup: 26 }], baseline: null }]],
     gone: [['run', { yield: 100 }], ['state', { state: 'offline' }]],
   };
   for (const [name, messages] of Object.entries(told))

@@ -5,6 +5,8 @@
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/monitorwindow.h"
 #include "responses/measurementstream.h"
+#include "stats/alarmjson.h"
+#include "stats/livecontrol.h"
 
 #include <QAction>
 #include <QEvent>
@@ -38,15 +40,25 @@ RunName rememberedName()
             : QString() };
 }
 
+// The run rules last chosen with a baseline.
+RuleSet rememberedRules()
+{
+    const QSettings settings(monitortexts::settingsOrganisation, monitortexts::settingsApplication);
+    return ruleSetOfWord(settings.value(monitortexts::rulesKey).toString())
+        .value_or(RuleSet::WesternElectric);
+}
+
 } // namespace
 
 MonitorAccess::MonitorAccess(QWidget &mainWindow, MeasurementStream &stream, const LiveRun &live,
-    const std::vector<QLineEdit *> &valueBoxes)
+    LiveControl &control, const std::vector<QLineEdit *> &valueBoxes)
     : m_mainWindow(mainWindow)
     , m_stream(stream)
+    , m_control(control)
     , m_model(live)
 {
     m_model.setRunName(rememberedName());
+    m_control.setRules(rememberedRules());
     m_stream.subscribe(&m_model);
 
     m_openAction = new QAction(monitortexts::openAction, &mainWindow);
@@ -97,6 +109,15 @@ void MonitorAccess::open()
         m_window->setWindowIcon(m_mainWindow.windowIcon());
         connect(m_window.get(), &MonitorWindow::newRunAsked, this, &MonitorAccess::startNamedRun);
         connect(m_window.get(), &MonitorWindow::runNameAsked, this, &MonitorAccess::nameRun);
+        connect(m_window.get(), &MonitorWindow::baselineAsked, this,
+            [this](const BaselineRequest &asked) {
+                QSettings(monitortexts::settingsOrganisation, monitortexts::settingsApplication)
+                    .setValue(monitortexts::rulesKey, ruleSetWord(asked.rules));
+                m_control.setRules(asked.rules);
+                m_control.startBaseline(asked.reason, asked.subgroupSize);
+            });
+        connect(m_window.get(), &MonitorWindow::acknowledgeAsked, this,
+            [this] { m_control.acknowledge(); });
         for (const auto &make : m_panels)
             m_window->addPanel(make());
         if (!m_journalPath.isEmpty())

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace uac {
 
+class LiveControl;
 class MeasurementStream;
 class MonitorWindow;
 
@@ -31,8 +32,9 @@ class MonitorAccess : public QObject
 public:
     // `live` follows `stream` before the monitor does. `valueBoxes`: the main window's boxes
     // whose own menu (Copy, Select All) gains "Monitor…".
+    // `control` is the live run's: "Set baseline…" and "Acknowledge" act on it.
     MonitorAccess(QWidget &mainWindow, MeasurementStream &stream, const LiveRun &live,
-        const std::vector<QLineEdit *> &valueBoxes);
+        LiveControl &control, const std::vector<QLineEdit *> &valueBoxes);
     ~MonitorAccess() override;
 
     // Shows the monitor (making and placing it first if need be) and brings it to the front.
@@ -87,6 +89,7 @@ private:
 
     QWidget &m_mainWindow;
     MeasurementStream &m_stream;
+    LiveControl &m_control;
     RunModel m_model;
     QAction *m_openAction = nullptr;
     std::unique_ptr<MonitorWindow> m_window;

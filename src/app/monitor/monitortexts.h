@@ -20,6 +20,43 @@ inline const QString splitKey = QStringLiteral("split");
 inline const QString lotKey = QStringLiteral("lot");
 inline const QString operatorKey = QStringLiteral("operator");
 inline const QString xAxisKey = QStringLiteral("xaxis");
+// Whether the chart shows the control chart's means and limits, and the run rules chosen.
+inline const QString controlChartKey = QStringLiteral("controlchart");
+inline const QString rulesKey = QStringLiteral("rules");
+inline const QString subgroupKey = QStringLiteral("subgroup");
+
+// The control chart in the readout.
+inline const QString setBaseline = QStringLiteral("Set baseline…");
+inline const QString acknowledge = QStringLiteral("&Acknowledge");
+// %1 the key.
+inline const QString acknowledgeTip = QStringLiteral("Acknowledge the alarms (%1)");
+// %1 the centre line, %2 and %3 the control limits, %4 k, %5 the rules.
+inline const QString baselineInForce
+    = QStringLiteral("Baseline: centre %1 µA, control limits %2 to %3 µA, k = %4, %5");
+inline const QString westernElectricRules = QStringLiteral("Western Electric rules 1–4");
+inline const QString nelsonRules = QStringLiteral("Nelson rules 1–8");
+inline const QString controlRoom = QStringLiteral(
+    "Baseline: centre 0000.000 µA, control limits 0000.000 to 0000.000 µA, k = 25, Western "
+    "Electric rules 1–4");
+// The chart's choice.
+inline const QString showControl = QStringLiteral("Control limits");
+inline const QString showControlTip
+    = QStringLiteral("Subgroup means with the centre line and control limits");
+
+// "Set baseline…".
+inline const QString baselineTitle = QStringLiteral("Set baseline");
+inline const QString baselineNote = QStringLiteral(
+    "The next 25 subgroups give the centre line and control limits; they then stay put until "
+    "the next baseline. Until then nothing is judged out of control.");
+inline const QString baselineReason = QStringLiteral("Reason");
+inline const QString baselineSubgroup = QStringLiteral("Subgroup size k");
+inline const QString baselineRules = QStringLiteral("Run rules");
+inline const QString baselineAccept = QStringLiteral("Set baseline");
+inline const QString baselineNoReason = QStringLiteral("Give the reason for a new baseline");
+// %1 the most characters.
+inline const QString baselineReasonLong = QStringLiteral("The reason is longer than %1 characters");
+inline const QString baselineReasonUnprintable
+    = QStringLiteral("The reason holds a character that cannot be printed");
 
 // The last measurement.
 inline const QString pass = QStringLiteral("PASS");

@@ -178,6 +178,8 @@ QWidget *MonitorWindow::buildChartBox(QWidget *parent)
     addZoomControls(controls, box);
     controls->addStretch();
     auto *exports = new QHBoxLayout;
+    // Below the chart: the row above it has no room left on a small screen.
+    addControlChartControls(exports, box);
     exports->addWidget(m_note, 1);
     exports->addWidget(savePng);
     exports->addWidget(saveCsv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/monitor/baselinedialog.h"
 #include "stats/runname.h"
 
 #include <QTimer>
@@ -89,6 +90,9 @@ public:
     // Asks for the lot and operator of the run going on ("Name this run…") and, when given,
     // hands them on through runNameAsked; the counts go on.
     void nameRun();
+    // "Set baseline…": asks why, with which subgroup size and rules, and hands it on through
+    // baselineAsked; the choices are remembered for the next time.
+    void setBaseline();
 
     // Replaces the save dialog; the default is Qt's own (non-native) file dialog.
     void setSavePathAsker(SavePathAsker asker) { m_askSavePath = std::move(asker); }
@@ -113,6 +117,10 @@ signals:
     void newRunAsked(const RunName &name);
     // The operator named the run going on.
     void runNameAsked(const RunName &name);
+    // The operator asked for a new baseline.
+    void baselineAsked(const BaselineRequest &request);
+    // The operator acknowledged the alarms latched.
+    void acknowledgeAsked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -127,6 +135,9 @@ private:
     QWidget *buildEvents(QWidget *parent);
     void addKeyboardMenus();
     void addRunControls();
+    // "Set baseline…" and "Acknowledge" of the readout, and the chart's choice of its control
+    // limits, remembered in the monitor's settings.
+    void addControlChartControls(QBoxLayout *controls, QWidget *box);
     // The X axis's choice and "Reset zoom" (Ctrl+0), in the chart's row of controls.
     void addZoomControls(QBoxLayout *controls, QWidget *box);
     void refreshStatistics();

@@ -2,6 +2,7 @@
 
 #include "app/enterbutton.h"
 #include "app/monitor/bigtext.h"
+#include "app/monitor/controlstatus.h"
 #include "app/monitor/elidedlabel.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/verdictmark.h"
@@ -105,6 +106,7 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     m_limitTyped->setFont(answer);
     m_limitTyped->setRoomFor(monitortexts::answerRoom);
     m_limitTyped->hide();
+    m_control = std::make_unique<ControlStatus>(model.control(), this);
 
     auto *verdictColumn = new QVBoxLayout;
     auto *verdictRow = new QHBoxLayout;
@@ -122,18 +124,26 @@ ReadoutPanel::ReadoutPanel(const RunModel &model, QWidget *parent)
     auto *answerRow = new QHBoxLayout;
     answerRow->addWidget(answerCaption);
     answerRow->addWidget(m_answer, 1);
+    // The baseline beside the answer: it says little until it changes, and a row of its own
+    // would take the large value's room.
+    answerRow->addWidget(m_control->baselineLabel(), 1);
     auto *runRow = new QHBoxLayout;
     runRow->addWidget(m_runName, 1);
+    runRow->addWidget(m_control->setBaselineButton());
     runRow->addWidget(m_nameRun);
     runRow->addWidget(m_newRun);
     auto *column = new QVBoxLayout(this);
     column->addLayout(runRow);
+    // Shown only while alarms are latched: it takes its room from the large value then.
+    column->addWidget(m_control->banner());
     column->addLayout(valueRow, 1);
     column->addLayout(answerRow);
     column->addWidget(m_limitTyped);
     column->addWidget(m_journal);
     refresh();
 }
+
+ReadoutPanel::~ReadoutPanel() = default;
 
 void ReadoutPanel::setTint(const QColor &tint)
 {
@@ -214,6 +224,7 @@ void ReadoutPanel::refresh()
     showAnswer();
     showRun();
     showLimitTyped();
+    m_control->refresh();
     const RunHistory &history = m_model.history();
     const RunModel::PortState port = m_model.portState();
     if (port != RunModel::PortState::Open) {

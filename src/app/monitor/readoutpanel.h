@@ -3,6 +3,7 @@
 #include "stats/runmodel.h"
 
 #include <QFrame>
+#include <memory>
 #include <optional>
 
 class QPushButton;
@@ -10,6 +11,7 @@ class QPushButton;
 namespace uac {
 
 class BigText;
+class ControlStatus;
 class EnterButton;
 class ElidedLabel;
 class VerdictMark;
@@ -24,12 +26,15 @@ class ReadoutPanel : public QFrame
     Q_OBJECT
 public:
     explicit ReadoutPanel(const RunModel &model, QWidget *parent = nullptr);
+    ~ReadoutPanel() override;
 
     void refresh();
 
     // "New run…".
     QPushButton *newRunButton() const;
     QPushButton *nameRunButton() const;
+    // The baseline in force and the alarms latched.
+    ControlStatus &controlStatus() const { return *m_control; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +58,7 @@ private:
     ElidedLabel *m_journal = nullptr;
     ElidedLabel *m_limitTyped = nullptr;
     VerdictMark *m_mark = nullptr;
+    std::unique_ptr<ControlStatus> m_control;
     QColor m_tint;
     std::optional<RunAnswer> m_answerShown;
     qint64 m_timeSecond = -1;

@@ -76,6 +76,12 @@ void StripChart::setShownCount(qsizetype count)
     update();
 }
 
+void StripChart::setControlShown(bool shown)
+{
+    m_controlShown = shown;
+    update();
+}
+
 void StripChart::setPaused(bool paused)
 {
     if (paused == m_paused)
@@ -184,6 +190,7 @@ StripData StripChart::gather(const Shown &shown) const
     }
     if (strip.unit == XAxisView::Unit::TimeOfDay)
         strip.halfGap = strip.points > 1 ? (lastX - firstX) / double(2 * (strip.points - 1)) : 0.0;
+    spanControl(strip);
     return strip;
 }
 
@@ -229,6 +236,7 @@ void StripChart::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const LimitMark &mark : g.limits)
         plotpainting::drawLimit(painter, mark);
+    drawControl(painter, g, shown);
     if (!points.dense)
         drawTrend(painter, g, shown);
     pointpainting::drawPoints(painter, g, points, m_stamps);

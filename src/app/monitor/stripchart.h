@@ -32,6 +32,10 @@ public:
 
     void setShownCount(qsizetype count);
     void setPaused(bool paused);
+    // Whether the subgroup means are drawn with the baseline's centre line and control limits
+    // beside the test limit.
+    void setControlShown(bool shown);
+    bool isControlShown() const { return m_controlShown; }
     bool isPaused() const { return m_paused; }
 
     // What X is: the sample number or the time of day. A change follows the run again.
@@ -96,10 +100,14 @@ private:
     void drawTrend(QPainter &painter, const StripGeometry &g, const Shown &shown) const;
     void drawZoomed(QPainter &painter, const StripGeometry &g) const;
     void drawDrag(QPainter &painter, const StripGeometry &g) const;
+    // The control chart over the points: stripchart_control.cpp.
+    void spanControl(StripData &strip) const;
+    void drawControl(QPainter &painter, const StripGeometry &g, const Shown &shown) const;
 
     const RunModel &m_model;
     qsizetype m_shownCount = 1000;
     bool m_paused = false;
+    bool m_controlShown = false;
     std::vector<RunPoint> m_frozen;
     ZoomGesture m_zoom;
     pointpainting::Stamps m_stamps;

@@ -16,6 +16,7 @@ export function newBench(name) {
     trend: null,
     trendHeardAt: 0,
     alarms: [],
+    control: null, // the baseline the bench judges by: { centre, lower, upper, k, … }, or null
     lastHeardAt: 0, // by the page's clock: the last message that shows the bench alive
     lastMeasurementAt: 0, // the newest measurement known, by the page's clock
     changed: true,
@@ -70,6 +71,7 @@ export class Benches {
         bench.lastMeasurementAt = Math.max(bench.lastMeasurementAt, heard - Math.max(0, said - last));
     } else if (kind === 'alarm') {
       bench.alarms = activeAlarms(json);
+      bench.control = controlLimits(json);
       if (!retain) bench.lastHeardAt = now;
     } else if (kind === 'measurement') {
       if (!retain) {
@@ -95,14 +97,21 @@ export class Benches {
   }
 }
 
-// The alarms a retained alarm topic says are active: a list, or an object holding one under
-// `active` or `alarms`, each an object with a text or a text itself.
+// The alarms the retained alarm topic holds: `alarms`, each with the rule in words (`text`)
+// and the subgroup whose mean broke it.
 export function activeAlarms(json) {
-  const list = Array.isArray(json) ? json : json?.active ?? json?.alarms ?? [];
+  const list = json?.alarms;
   if (!Array.isArray(list)) return [];
   return list
-    .filter((a) => a && (typeof a === 'string' || a.active !== false))
-    .map((a) => (typeof a === 'string' ? a : a.text || a.rule || a.kind || JSON.stringify(a)));
+    .filter((a) => a && typeof a.text === 'string')
+    .map((a) => (Number.isFinite(a.subgroup) ? `${a.text} at subgroup ${a.subgroup}` : a.text));
+}
+
+// The centre line and control limits of the bench's baseline; null while it has none.
+export function controlLimits(json) {
+  const b = json?.baseline;
+  if (!b || ![b.centre, b.lower, b.upper].every(Number.isFinite)) return null;
+  return { centre: b.centre, lower: b.lower, upper: b.upper, k: b.k };
 }
 
 export function yieldOf(bench) {

@@ -39,7 +39,7 @@ export class Detail {
     back.addEventListener('click', onClose);
     back.focus();
     this.chartEl = root.querySelector('.chart');
-    this.chart = new uPlot(this.chartOptions(), [[], [], [], []], this.chartEl);
+    this.chart = new uPlot(this.chartOptions(), [[], [], [], [], [], [], []], this.chartEl);
     this.resize = () => this.chart.setSize(this.size());
     window.addEventListener('resize', this.resize);
     connection.subscribe(this.topics);
@@ -60,6 +60,11 @@ export class Detail {
         { label: words.chartSeries.low, stroke: '#2a6fb0', width: 1 },
         { label: words.chartSeries.high, stroke: '#2a6fb0', width: 1 },
         { label: words.chartSeries.limit, stroke: '#c0392b', width: 2, dash: [8, 5] },
+        // The baseline's control limits, when the bench has one: a current beyond them is no
+        // fail, but its subgroup's mean there is an alarm.
+        { label: words.chartSeries.upper, stroke: '#e69f00', width: 1, dash: [4, 4] },
+        { label: words.chartSeries.centre, stroke: '#009e73', width: 1 },
+        { label: words.chartSeries.lower, stroke: '#e69f00', width: 1, dash: [4, 4] },
       ],
       bands: [{ series: [2, 1], fill: 'rgba(42,111,176,0.3)' }],
       axes: [{}, { label: words.microamps }],
@@ -181,12 +186,22 @@ export class Detail {
       high.push(null);
     }
     const limits = x.map(() => limit);
+    const control = this.bench.control;
+    const line = (value) => x.map(() => (control ? value : null));
     // The scale spans the limit too, so the line is always in sight.
     this.chart.batch(() => {
-      this.chart.setData([x, low, high, limits], false);
+      this.chart.setData(
+        [x, low, high, limits, line(control?.upper), line(control?.centre), line(control?.lower)],
+        false,
+      );
       this.chart.setScale('x', { min: x0, max: x1 });
     });
     this.chartEl.dataset.columns = String(low.filter((v) => v !== null).length);
+    Object.assign(this.chartEl.dataset, {
+      upper: control ? String(control.upper) : '',
+      centre: control ? String(control.centre) : '',
+      lower: control ? String(control.lower) : '',
+    });
     const s = this.buffer.summary();
     const held = this.root.querySelector('.held');
     if (!s) {

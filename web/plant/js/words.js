@@ -54,4 +54,12 @@ export const run = 'Run';
 export const liveTrend = 'Live trend';
 export const noEvents = 'No event since the page opened.';
 export const detailWaiting = 'Waiting for measurements …';
-export const chartSeries = { current: 'current', low: 'lowest', high: 'highest', limit: 'test limit' };
+export const chartSeries = {
+  current: 'current',
+  low: 'lowest',
+  high: 'highest',
+  limit: 'test limit',
+  upper: 'UCL',
+  centre: 'CL',
+  lower: 'LCL',
+};
