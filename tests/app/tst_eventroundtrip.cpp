@@ -1,5 +1,6 @@
 // A run's events as the monitor lists them live, and as the same run reads back from a real
 // journal file: in the monitor's past run and in its report, every event reads alike.
+#include "../support/pdftext.h"
 #include "journal/journal.h"
 #include "journal/journalrecorder.h"
 #include "pastrun/pastrun.h"
@@ -25,21 +26,6 @@ QStringList listed(const RunEventLog &events)
                                    : entry.text);
     }
     return rows;
-}
-
-QString pdfText(const QByteArray &pdf, const QString &folder)
-{
-    const QString path = folder + QStringLiteral("/report.pdf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
-        return {};
-    file.close();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
-    if (!pdftotext.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
 }
 
 } // namespace
@@ -124,7 +110,7 @@ private slots:
         RunReport report;
         const std::optional<QByteArray> pdf = report.pdf(*past);
         QVERIFY2(pdf, qPrintable(report.errorString()));
-        const QString printed = pdfText(*pdf, dir.path());
+        const QString printed = uac::test::pdfText(*pdf, dir.path(), uac::test::PdfText::Flowing);
         for (const QString &row : shownLive)
             QVERIFY2(printed.contains(row.section(QStringLiteral(" ×"), 0, 0)), qPrintable(row));
     }

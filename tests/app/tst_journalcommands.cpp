@@ -1,6 +1,7 @@
 // --runs, --report and --export as a quality engineer meets them: the real program, run with no
 // display, on a real journal file in a temporary folder; what it prints and the files it writes.
 #include "../support/knownjournal.h"
+#include "../support/pdftext.h"
 #include "../support/testfiles.h"
 #include "journal/journalretention.h"
 #include "journal/sqlitedb.h"
@@ -54,18 +55,6 @@ Ran runProgram(const QStringList &arguments, const QString &journalFolder,
         QString::fromUtf8(program.readAllStandardError()) };
 }
 
-// The text of a PDF as pdftotext lays it out, pages ended by form feeds.
-QString pdfText(const QString &pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-            QStringLiteral("-") });
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
-}
-
 // What is at `path`, for checking that it was left as it was: the kind of file and its bytes.
 QString kindAndBytes(const QString &path)
 {
@@ -110,7 +99,7 @@ private slots:
         QVERIFY2(made.status == 0, qPrintable(made.err));
         // Standard error stays for what went wrong.
         QCOMPARE(made.err, QString());
-        m_report = pdfText(m_work.filePath(QStringLiteral("run1.pdf")));
+        m_report = uac::test::pdfFileText(m_work.filePath(QStringLiteral("run1.pdf")));
         QVERIFY(!m_report.isEmpty());
     }
 
@@ -216,7 +205,8 @@ private slots:
         const Ran made = runProgram(
             { "--report", "1", "-o", "run1.pdf" }, m_journal.path(), work.path(), config.path());
         QVERIFY2(made.status == 0, qPrintable(made.err));
-        const QString text = pdfText(work.filePath(QStringLiteral("run1.pdf"))).simplified();
+        const QString text
+            = uac::test::pdfFileText(work.filePath(QStringLiteral("run1.pdf"))).simplified();
         for (const QString &part : expected)
             QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
     }
@@ -227,7 +217,7 @@ private slots:
     {
         const Ran made = run({ "--report", "last", "-o", "last.pdf" });
         QVERIFY2(made.status == 0, qPrintable(made.err));
-        const QString text = pdfText(m_work.filePath(QStringLiteral("last.pdf")));
+        const QString text = uac::test::pdfFileText(m_work.filePath(QStringLiteral("last.pdf")));
         const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
         QVERIFY2(pages.size() > 1, qPrintable(text));
         for (qsizetype page = 0; page < pages.size(); ++page)
@@ -578,7 +568,8 @@ private slots:
 
         const Ran reported = ranHere({ "--report", "1", "-o", "run1.pdf" });
         QVERIFY2(reported.status == 0, qPrintable(reported.err));
-        const QString text = pdfText(work.filePath(QStringLiteral("run1.pdf"))).simplified();
+        const QString text
+            = uac::test::pdfFileText(work.filePath(QStringLiteral("run1.pdf"))).simplified();
         QVERIFY2(text.contains(QStringLiteral("Measurements pruned from the journal on ")),
             qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Samples 7 Pass 5 Fail 2 Yield 71.43 %")),

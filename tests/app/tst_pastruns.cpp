@@ -2,6 +2,7 @@
 // read-only, the way back to the live run, and the report and measurements of the run shown,
 // through the real save dialog, on a real journal file.
 #include "../support/knownjournal.h"
+#include "../support/pdftext.h"
 #include "../support/savedialog.h"
 #include "../support/testfiles.h"
 #include "app/monitor/monitorruns.h"
@@ -57,17 +58,6 @@ class TestPastRuns : public QObject
         // The run is read on the journal's reader thread and shown when it is there.
         QTRY_VERIFY(runs()->isShowingPastRun());
         QCOMPARE(runs()->pastRunView()->run()->run.id, id);
-    }
-
-    static QString pdfText(const QString &pdf)
-    {
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"),
-            { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                QStringLiteral("-") });
-        if (!pdftotext.waitForFinished(60000))
-            return {};
-        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     }
 
 private slots:
@@ -241,8 +231,8 @@ private slots:
         test::answerSaveDialog(this, path);
         m_window->findChild<QPushButton *>(button)->click();
         QTRY_VERIFY(QFile::exists(path));
-        const QString text
-            = name.endsWith(u".pdf") ? pdfText(path) : QString::fromUtf8(test::readFile(path));
+        const QString text = name.endsWith(u".pdf") ? test::pdfFileText(path).simplified()
+                                                    : QString::fromUtf8(test::readFile(path));
         QVERIFY2(text.contains(expected), qPrintable(text));
         QTRY_COMPARE(runs()->note()->text(), QStringLiteral("Saved %1").arg(path));
     }

@@ -1,6 +1,7 @@
 // A run's report with its control chart, as a reader finds it in the PDF's text: the chart's
 // page under its title with the baseline it judged by, and the run's alarms with their
 // acknowledgement, from a run written through the real stream into a real journal.
+#include "../support/pdftext.h"
 #include "journal/journal.h"
 #include "journal/journalrecorder.h"
 #include "pastrun/pastrun.h"
@@ -18,22 +19,6 @@ namespace {
 
 constexpr std::array<double, 5> within { -0.2, -0.1, 0.0, 0.1, 0.2 };
 constexpr std::array<double, 5> steady { 10.0, 10.2, 9.9, 10.1, 9.8 };
-
-// The text of `pdf` as pdftotext reads it, its runs of spaces and line ends made one space.
-QString pdfText(const QByteArray &pdf, const QTemporaryDir &work)
-{
-    const QString file = work.filePath(QStringLiteral("report.pdf"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
-        return {};
-    out.close();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-") });
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-}
 
 } // namespace
 
@@ -100,7 +85,7 @@ private slots:
         RunReport report { ReportContext {} };
         const std::optional<QByteArray> pdf = report.pdf(*run);
         QVERIFY2(pdf, qPrintable(report.errorString()));
-        const QString text = pdfText(*pdf, m_dir);
+        const QString text = uac::test::pdfText(*pdf, m_dir.path(), uac::test::PdfText::Flowing);
         QVERIFY(!text.isEmpty());
 
         QVERIFY(text.contains(QStringLiteral("Control chart of the subgroup means")));

@@ -3,6 +3,7 @@
 // that silently vanishes; every limit is named, clear of the others; a column of many
 // measurements reads as a range, not as one.
 #include "../support/knownjournal.h"
+#include "../support/pdftext.h"
 #include "pastrun/pastrun.h"
 #include "report/runreport.h"
 #include "stats/limitlabels.h"
@@ -124,23 +125,6 @@ PastRun runWith(double odd)
     }
     run.limits = { { 1.0, 300.0, limit } };
     return run;
-}
-
-// The text of `pdf` as pdftotext lays it out, pages ended by form feeds.
-QString pdfText(const QByteArray &pdf, const QTemporaryDir &work)
-{
-    const QString file = work.filePath(QStringLiteral("text.pdf"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
-        return {};
-    out.close();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
-            QStringLiteral("-") });
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 // The pages of `pdf` as pictures, at twice a screen's resolution.
@@ -331,7 +315,7 @@ private slots:
         QVERIFY2(pdf, qPrintable(report.errorString()));
 
         QTemporaryDir work;
-        const QString text = pdfText(*pdf, work).simplified();
+        const QString text = uac::test::pdfText(*pdf, work.path()).simplified();
         for (const QString &part : texts)
             QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
 
@@ -386,7 +370,7 @@ private slots:
         const std::vector<QImage> images = pages(*pdf, work);
         QVERIFY(!images.empty());
         // Page 1 holds the chart, not the histogram, whose bars are of the pass colour too.
-        const QString firstPage = pdfText(*pdf, work).section(u'\f', 0, 0);
+        const QString firstPage = uac::test::pdfText(*pdf, work.path()).section(u'\f', 0, 0);
         QVERIFY(firstPage.contains(u"Currents of the whole run"));
         QVERIFY(!firstPage.contains(u"Distribution of the run"));
         // A point is about 4 pixels across at this resolution; a column's stroke would be
