@@ -9,7 +9,9 @@
 namespace uac {
 
 // A past run's control chart: its subgroup means judged against the baseline in force when it
-// ended, the newest the journal kept up to it. Without a baseline the means are not judged.
+// ended, the newest the journal kept up to it, from the moment that baseline was set: the
+// subgroups before it (among them those that gave it) were judged by none, and are not now.
+// Without a baseline the means are not judged.
 struct PastControl
 {
     std::optional<ControlBaseline> baseline;
@@ -23,11 +25,13 @@ class PastControlBuilder
 public:
     PastControlBuilder(const std::optional<ControlBaseline> &baseline, RuleSet rules);
 
-    void add(qint64 sample, std::optional<double> current, qint64 wallMs);
+    // `wallUtc` as the journal keeps it, read only when the measurement completes a subgroup.
+    void add(qint64 sample, std::optional<double> current, const QString &wallUtc);
     PastControl take() { return std::move(m_control); }
 
 private:
-    ControlChart m_chart;
+    SubgroupBuilder m_subgroups;
+    RunRules m_rules;
     PastControl m_control;
 };
 

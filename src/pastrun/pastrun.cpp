@@ -318,7 +318,7 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
         if (current)
             past.histogram.add(*current, pass);
         past.points.add(m.sample, current, pass);
-        control.add(m.sample, current, 0);
+        control.add(m.sample, current, m.wallUtc);
         spans.add(m.sample, m.wallUtc, limit, pass);
         if (past.limits.empty() || !sameLimit(past.limits.back().limit, limit)) {
             if (!past.limits.empty())

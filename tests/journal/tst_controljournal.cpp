@@ -228,6 +228,32 @@ private slots:
         QCOMPARE(past->control.points[25].broken & 1u, 1u);
         QCOMPARE(past->control.points[10].broken, 0u);
     }
+
+    // A baseline asked for in the middle of a run judges what comes after it, in the run's
+    // report as on the live chart: means before it, far off its limits, raised no alarm then
+    // and are marked by no rule now.
+    void pastRunJudgedFromItsBaselineOn()
+    {
+        {
+            Bench bench(m_dir->path());
+            bench.measure(std::vector<double>(10, 10.5));
+            bench.live.control().startBaseline(QStringLiteral("after the warm-up"));
+            bench.measure(stable(25));
+            bench.measure(std::vector<double>(3, 10.5));
+            QVERIFY(!bench.live.control().chart().activeAlarms().empty());
+            bench.close();
+        }
+        PastRunReader reader;
+        QVERIFY(reader.open(path()));
+        const std::optional<std::vector<JournalRun>> runs = reader.runs();
+        QVERIFY(runs && !runs->empty());
+        const std::optional<PastRun> past = reader.load(runs->front());
+        QVERIFY2(past, qPrintable(reader.errorString()));
+        QCOMPARE(past->control.points.size(), size_t(38));
+        for (size_t i = 0; i < 35; ++i)
+            QVERIFY2(past->control.points[i].broken == 0, qPrintable(QString::number(i)));
+        QCOMPARE(past->control.points[35].broken & 1u, 1u);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestControlJournal)
