@@ -93,9 +93,10 @@ private slots:
                                              "Electric rules 1–4 against the baseline set")));
         QVERIFY(text.contains(QStringLiteral("UCL 10.226")));
         // The capability block names the baseline's source: the run it was set in.
-        QVERIFY(text.simplified().contains(
-            QStringLiteral("Baseline set %1 from run %2, subgroups of 5")
-                .arg(readableTime(run->control.baseline->setAtMs), run->run.key)));
+        const QString source = QStringLiteral("Baseline set %1 from run %2, subgroups of 5")
+                                   .arg(readableTime(run->control.baseline->setAtMs), run->run.key);
+        QVERIFY2(text.simplified().contains(source),
+            qPrintable(source + u'\n' + text.mid(text.indexOf(QStringLiteral("Baseline")), 300)));
         QVERIFY(text.contains(QStringLiteral("Alarms and acknowledgements")));
         QVERIFY(text.contains(
             QStringLiteral("Set baseline: lot L-12 on the new probe card (the next 25 subgroups")));

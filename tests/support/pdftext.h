@@ -23,7 +23,11 @@ inline QString pdfFileText(const QString &path, PdfText shape = PdfText::Laid)
     pdftotext.start(QStringLiteral("pdftotext"), arguments);
     if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
         return {};
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    // The page sets "ff", "fi" and their like as one glyph, which pdftotext gives back as one
+    // character: read as the letters they stand for, as a reader does.
+    for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+        text.replace(QChar(ligature), QChar(ligature).decomposition());
     return shape == PdfText::Flowing ? text.simplified() : text;
 }
 
