@@ -345,6 +345,26 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
     return past;
 }
 
+std::optional<PastBaseline> PastRunReader::baseline(const JournalRun &run, int subgroupSize)
+{
+    begin();
+    PastBaselineBuilder builder(run.key, subgroupSize);
+    qint64 done = 0;
+    const bool read = m_reader.measurements(run.id, [&](const JournalMeasurement &m) {
+        builder.add(m.current && !std::isnan(*m.current) ? m.current : std::nullopt);
+        return goesOn(++done) && !builder.decided();
+    });
+    if (!read) {
+        failUnreadable();
+        return std::nullopt;
+    }
+    if (m_cancelled) {
+        fail(Error::Cancelled, pastruntexts::cancelled);
+        return std::nullopt;
+    }
+    return builder.take(run.id);
+}
+
 bool PastRunReader::csvChunks(qint64 run, const std::function<bool(const QByteArray &)> &each)
 {
     QByteArray csv = runCsvHeader();

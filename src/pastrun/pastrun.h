@@ -2,6 +2,7 @@
 
 #include "journal/journalreader.h"
 #include "pastrun/limitspans.h"
+#include "pastrun/pastbaseline.h"
 #include "pastrun/pastcontrol.h"
 #include "stats/pointcolumns.h"
 #include "stats/runevents.h"
@@ -109,6 +110,9 @@ public:
     // The run of `key`: the run going on, say, which the journal may not hold yet.
     std::optional<JournalRun> findKey(const QString &key);
     std::optional<PastRun> load(const JournalRun &run);
+    // A baseline of the first subgroups of k readable currents of `run`, or why it gave none;
+    // nothing when the journal could not be read. Reads no further than the baseline needs.
+    std::optional<PastBaseline> baseline(const JournalRun &run, int subgroupSize);
     // How many measurements of `run` the journal holds: the total of a long read's progress.
     std::optional<qint64> measurementCount(qint64 run);
     // Every measurement of `run` as CSV, in order, in the form the monitor exports its points.

@@ -72,6 +72,13 @@ qint64 PastRunJobs::loadRun(const QString &journal, qint64 run)
     return hand([journal, run](PastRunWorker &w, qint64 job) { w.loadRun(job, journal, run); });
 }
 
+qint64 PastRunJobs::takeBaseline(const QString &journal, qint64 run, int subgroupSize)
+{
+    return hand([journal, run, subgroupSize](PastRunWorker &w, qint64 job) {
+        w.takeBaseline(job, journal, run, subgroupSize);
+    });
+}
+
 qint64 PastRunJobs::writeReport(const QString &journal, qint64 run, const QString &path)
 {
     return hand([journal, run, path](

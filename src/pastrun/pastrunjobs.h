@@ -30,6 +30,7 @@ public:
     qint64 listRuns(const QString &journal);
     qint64 findRun(const QString &journal, const QString &key);
     qint64 loadRun(const QString &journal, qint64 run);
+    qint64 takeBaseline(const QString &journal, qint64 run, int subgroupSize);
     qint64 writeReport(const QString &journal, qint64 run, const QString &path);
     qint64 writeMeasurements(const QString &journal, qint64 run, const QString &path);
     qint64 writeBytes(const QString &journal, const QString &path, const QByteArray &bytes);

@@ -103,6 +103,18 @@ void PastRunWorker::loadRun(qint64 job, const QString &journal, qint64 run)
     emit runLoaded(job, std::make_shared<PastRun>(std::move(*past)));
 }
 
+void PastRunWorker::takeBaseline(qint64 job, const QString &journal, qint64 run, int subgroupSize)
+{
+    PastRunReader reader;
+    const std::optional<JournalRun> found = start(job, journal, run, reader);
+    if (!found)
+        return;
+    const std::optional<PastBaseline> taken = reader.baseline(*found, subgroupSize);
+    if (!taken)
+        return end(job, reader.errorString());
+    emit baselineTaken(job, *taken);
+}
+
 void PastRunWorker::writeReport(qint64 job, const QString &journal, qint64 run, const QString &path)
 {
     PastRunReader reader;

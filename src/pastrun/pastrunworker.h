@@ -36,6 +36,8 @@ public:
     // The run of `key`, as PastRunReader::findKey finds it.
     void findRun(qint64 job, const QString &journal, const QString &key);
     void loadRun(qint64 job, const QString &journal, qint64 run);
+    // A baseline of run `run`'s first subgroups of k readable currents.
+    void takeBaseline(qint64 job, const QString &journal, qint64 run, int subgroupSize);
     void writeReport(qint64 job, const QString &journal, qint64 run, const QString &path);
     void writeMeasurements(qint64 job, const QString &journal, qint64 run, const QString &path);
     void writeBytes(
@@ -47,6 +49,7 @@ signals:
     void runsListed(qint64 job, const std::vector<JournalRun> &runs);
     void runFound(qint64 job, const JournalRun &run);
     void runLoaded(qint64 job, const std::shared_ptr<PastRun> &run);
+    void baselineTaken(qint64 job, const PastBaseline &taken);
     void fileWritten(qint64 job, const QString &path);
     void failed(qint64 job, const QString &why);
     void cancelled(qint64 job);

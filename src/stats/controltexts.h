@@ -36,6 +36,14 @@ inline const QString ruleSeparator = QStringLiteral(", ");
 // currents.
 inline const QString baselineAsked
     = QStringLiteral("Set baseline: %1 (the next %2 subgroups of %3 currents give it)");
+// A baseline taken from a past run: %1 the operator's reason, %2 the run's number, %3 how
+// many subgroups, %4 of how many currents.
+inline const QString baselineAskedFromRun
+    = QStringLiteral("Set baseline: %1 (from run %2: its first %3 subgroups of %4 currents)");
+// Why a past run gave no baseline: %1 the subgroups it has, %2 of how many currents, %3 how
+// many a baseline needs.
+inline const QString baselineTooFewSubgroups
+    = QStringLiteral("The run has only %1 subgroups of %2 readable currents; a baseline needs %3");
 // %1 the centre line, %2 and %3 the control limits, %4 σ̂, all in microamps; %5 k, %6 how many
 // subgroups. σ̂ is written without its combining hat, which PDF text places on the wrong letter.
 inline const QString baselineSet = QStringLiteral(

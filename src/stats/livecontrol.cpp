@@ -53,6 +53,25 @@ void LiveControl::startBaseline(const QString &reason, int subgroupSize)
         MeasurementStream::wallNow());
 }
 
+void LiveControl::setBaselineFromRun(
+    const QString &reason, qint64 run, const ControlBaseline &baseline)
+{
+    const qint64 now = MeasurementStream::wallNow();
+    ControlBaseline set = baseline;
+    // It judges from now on: the time the journal and the report give it is now, not the
+    // past run's.
+    set.setAtMs = now;
+    m_chart.setBaseline(set);
+    m_baselineAsked = true;
+    m_points.clear();
+    ++m_version;
+    tell(EventKind::BaselineAsked,
+        controltexts::baselineAskedFromRun.arg(reason, QString::number(run),
+            QString::number(set.subgroups), QString::number(set.subgroupSize)),
+        now);
+    baselineDone(now);
+}
+
 void LiveControl::baselineDone(qint64 wallMs)
 {
     const std::optional<ControlBaseline> &made = m_chart.baseline();

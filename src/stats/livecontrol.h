@@ -39,6 +39,9 @@ public:
     // "Set baseline…" for `reason`: the next subgroups of k currents of the run going on give
     // it; until then nothing is judged. k out of range throws std::invalid_argument.
     void startBaseline(const QString &reason, int subgroupSize = ControlChart::defaultSubgroupSize);
+    // "Set baseline…" for `reason` from past run number `run`, whose first subgroups gave
+    // `baseline`: frozen at once and told as a baseline asked for and set now.
+    void setBaselineFromRun(const QString &reason, qint64 run, const ControlBaseline &baseline);
     // A baseline kept from an earlier start, frozen at once; told when it was set, not now.
     // Ignored once a baseline was asked for or set since this start.
     void restoreBaseline(const ControlBaseline &baseline);

@@ -9,11 +9,13 @@
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/stripchart.h"
 #include "journal/journaloptions.h"
+#include "pastrun/pastrun.h"
 #include "util/messages.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -64,6 +66,7 @@ class TestControlAlarms : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     FakePortController *m_rs232 = nullptr;
+    QStringList m_messages; // "title|text" of each message shown
 
     QString journalFolder() const { return m_dir->filePath(QStringLiteral("journal")); }
 
@@ -92,11 +95,12 @@ class TestControlAlarms : public QObject
 
     QWidget *banner() { return monitor()->findChild<QWidget *>(QStringLiteral("alarmbanner")); }
 
-    QString newestEvent()
+    // The text of the event `back` rows below the newest.
+    QString newestEvent(int back = 0)
     {
         const QAbstractItemModel *model
             = monitor()->findChild<QTreeView *>(QStringLiteral("events"))->model();
-        return model->rowCount() ? model->index(0, 1).data().toString() : QString();
+        return model->rowCount() > back ? model->index(back, 1).data().toString() : QString();
     }
 
     // The monitor the active window again, as the operator's click on it makes it: a dialog
@@ -118,12 +122,13 @@ class TestControlAlarms : public QObject
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     }
 
-    // "Set baseline…" with `reason` and subgroups of `k`, through the dialog's exec().
-    void setBaseline(const QString &reason, int k = 5)
+    // "Set baseline…" with `reason` and subgroups of `k`, through the dialog's exec(); from
+    // past run number `pastRun`, or from the next subgroups when it is 0.
+    void setBaseline(const QString &reason, int k = 5, qint64 pastRun = 0)
     {
         auto *timer = new QTimer(this);
         timer->setInterval(10);
-        connect(timer, &QTimer::timeout, this, [timer, reason, k] {
+        connect(timer, &QTimer::timeout, this, [timer, reason, k, pastRun] {
             auto *dialog = qobject_cast<uac::BaselineDialog *>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isAncestorOf(QApplication::focusWidget()))
                 return;
@@ -134,7 +139,15 @@ class TestControlAlarms : public QObject
             QWidget *size = QApplication::focusWidget();
             QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(size, QString::number(k));
-            QTest::keyClick(size, Qt::Key_Return);
+            if (pastRun > 0) {
+                // Past the run rules to the source.
+                QTest::keyClick(size, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *source = QApplication::focusWidget();
+                QTest::keyClick(source, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(source, QString::number(pastRun));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         timer->start();
         press("setbaseline");
@@ -146,7 +159,10 @@ private slots:
         QVERIFY(m_home.isValid());
         qputenv("HOME", QFile::encodeName(m_home.path()));
         QStandardPaths::setTestModeEnabled(true);
-        uac::setMessageHandler([](const QString &, const QString &, int) { return true; });
+        uac::setMessageHandler([this](const QString &title, const QString &text, int) {
+            m_messages << title + u'|' + text;
+            return true;
+        });
         uac::setBeepHandler([] {});
     }
 
@@ -197,6 +213,59 @@ private slots:
         m_window->close();
         makeWindow();
         QTRY_COMPARE(shown("baseline"), inForce);
+    }
+
+    void baselineTakenFromAPastRun_data()
+    {
+        QTest::addColumn<int>("subgroups");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a run of 25 subgroups") << 25 << QString();
+        QTest::newRow("a run too short")
+            << 24 << "The run has only 24 subgroups of 5 readable currents; a baseline needs 25";
+    }
+    // "Set baseline…" from a run of the journal: its first 25 subgroups give the baseline at
+    // once, the run its source and named in the events; a run that cannot give one is told
+    // with why, and nothing changes.
+    void baselineTakenFromAPastRun()
+    {
+        QFETCH(int, subgroups);
+        QFETCH(QString, refused);
+        makeWindow();
+        receive(currents(steady(subgroups)));
+        m_window->close();
+        makeWindow();
+        uac::PastRunReader reader;
+        QVERIFY(reader.open(QDir(journalFolder()).filePath(QStringLiteral("journal.sqlite"))));
+        const std::optional<std::vector<uac::JournalRun>> runs = reader.runs();
+        QVERIFY(runs && !runs->empty());
+        const uac::JournalRun past = runs->back(); // the first window's, ended as it closed
+        QVERIFY(past.summary);
+        QCOMPARE(past.summary->samples, qint64(subgroups) * 5);
+
+        m_messages.clear();
+        setBaseline(QStringLiteral("as before"), 5, past.id);
+        if (!refused.isEmpty()) {
+            QTRY_COMPARE(m_messages,
+                QStringList { QStringLiteral("No baseline from run %1|").arg(past.id) + refused });
+            QCOMPARE(
+                shown("baseline"), QStringLiteral("No baseline: nothing is judged out of control"));
+            QVERIFY(!m_window->control().chart().baseline());
+            return;
+        }
+        QTRY_COMPARE(shown("baseline"),
+            QStringLiteral("Baseline: centre 10.000 µA, control limits 9.774 to 10.226 µA, k = "
+                           "5, Western Electric rules 1–4"));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_window->control().chart().baseline()->sourceRun, past.key);
+        QTRY_VERIFY2(newestEvent().startsWith(QStringLiteral("Baseline set: centre 10.000 µA")),
+            qPrintable(newestEvent()));
+        QCOMPARE(newestEvent(1),
+            QStringLiteral("Set baseline: as before (from run %1: its first 25 subgroups of 5 "
+                           "currents)")
+                .arg(past.id));
+        // It judges at once: the next subgroup beyond its limit is an alarm.
+        receive(currents({ 10.5 }));
+        QTRY_VERIFY(banner()->isVisible());
     }
 
     void alarmShownUntilAcknowledged_data()

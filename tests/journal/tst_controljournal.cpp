@@ -1,6 +1,6 @@
 // The control chart through the real stream, live run, recorder and SQLite journal: a baseline
 // that outlasts a restart, a new one with its reason, alarms latched one per rule, their
-// acknowledgement, and a past run read back with them.
+// acknowledgement, a past run read back with them, and a baseline taken from a past run.
 #include "../support/journalrows.h"
 #include "journal/journal.h"
 #include "journal/journalreader.h"
@@ -41,13 +41,15 @@ struct Bench
     void measure(const std::vector<double> &means)
     {
         for (const double mean : means)
-            for (const double offset : spread) {
-                ++sample;
-                const double current = mean + offset;
-                stream.publish(MeasurementRecord { sample, current, QString::number(current),
-                    QStringLiteral("0001"), 40.0, ResponseView::Verdict::Pass, sample,
-                    startMs + sample * 1000 });
-            }
+            for (const double offset : spread)
+                publish(mean + offset);
+    }
+    void publish(double current)
+    {
+        ++sample;
+        stream.publish(
+            MeasurementRecord { sample, current, QString::number(current), QStringLiteral("0001"),
+                40.0, ResponseView::Verdict::Pass, sample, startMs + sample * 1000 });
     }
     void close()
     {
@@ -135,6 +137,111 @@ private slots:
         QCOMPARE(textsOf(events, EventKind::BaselineAsked),
             QStringList { QStringLiteral("Set baseline: fixture cleaned (the next 25 subgroups "
                                          "of 1 currents give it)") });
+    }
+
+    void baselineFromAPastRun_data()
+    {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("subgroups");
+        QTest::addColumn<bool>("flat");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("X̄ and S, k = 5") << 5 << 30 << false << QString();
+        QTest::newRow("individuals, k = 1") << 1 << 30 << false << QString();
+        QTest::newRow("a run too short")
+            << 5 << 24 << false
+            << "The run has only 24 subgroups of 5 readable currents; a baseline needs 25";
+        QTest::newRow("currents that do not vary")
+            << 5 << 30 << true
+            << "The baseline's currents do not vary: σ̂ is 0, nothing could be judged";
+    }
+    // A run read back from the journal gives the baseline its first subgroups gave live, the
+    // run its source; a run too short or too steady gives none, and says why.
+    void baselineFromAPastRun()
+    {
+        QFETCH(int, k);
+        QFETCH(int, subgroups);
+        QFETCH(bool, flat);
+        QFETCH(QString, problem);
+        std::optional<ControlBaseline> live;
+        {
+            Bench bench(m_dir->path());
+            bench.live.control().startBaseline(QStringLiteral("first lot"), k);
+            if (flat)
+                for (int i = 0; i < subgroups * k; ++i)
+                    bench.publish(10.0);
+            else
+                bench.measure(stable(subgroups));
+            live = bench.live.control().chart().baseline();
+            bench.close();
+        }
+        PastRunReader reader;
+        QVERIFY(reader.open(path()));
+        const std::optional<JournalRun> run = reader.find(QStringLiteral("last"));
+        QVERIFY(run);
+        const std::optional<PastBaseline> taken = reader.baseline(*run, k);
+        QVERIFY2(taken, qPrintable(reader.errorString()));
+        QCOMPARE(taken->run, run->id);
+        QCOMPARE(taken->problem, problem);
+        QCOMPARE(bool(taken->baseline), problem.isEmpty());
+        if (!taken->baseline)
+            return;
+        QVERIFY(live);
+        QCOMPARE(taken->baseline->sourceRun, run->key);
+        QCOMPARE(taken->baseline->subgroupSize, k);
+        QCOMPARE(taken->baseline->subgroups, 25);
+        QCOMPARE(taken->baseline->centre, live->centre);
+        QCOMPARE(taken->baseline->lower, live->lower);
+        QCOMPARE(taken->baseline->upper, live->upper);
+        QCOMPARE(taken->baseline->sigma, live->sigma);
+        QCOMPARE(taken->baseline->spreadUpper, live->spreadUpper);
+    }
+
+    // A baseline from a past run judges at once and is the journal's, as a live one is: the
+    // events name the run, and the next start judges by it with the run as its source.
+    void baselineFromAPastRunOutlastsARestart()
+    {
+        {
+            Bench bench(m_dir->path());
+            bench.measure(stable(25));
+            bench.close();
+        }
+        PastRunReader reader;
+        QVERIFY(reader.open(path()));
+        const std::optional<JournalRun> past = reader.find(QStringLiteral("last"));
+        QVERIFY(past);
+        const std::optional<PastBaseline> taken = reader.baseline(*past, 5);
+        QVERIFY(taken && taken->baseline);
+        {
+            Bench bench(m_dir->path());
+            bench.live.control().setBaselineFromRun(
+                QStringLiteral("as lot L-2291"), past->id, *taken->baseline);
+            QCOMPARE(bench.live.control().chart().phase(), ControlChart::Phase::Judging);
+            bench.measure({ 10.5 });
+            QCOMPARE(bench.live.control().chart().activeAlarms().size(), size_t(1));
+            bench.close();
+        }
+        const std::vector<JournalEvent> events = lastRunEvents();
+        QCOMPARE(textsOf(events, EventKind::BaselineAsked),
+            QStringList { QStringLiteral("Set baseline: as lot L-2291 (from run %1: its first 25 "
+                                         "subgroups of 5 currents)")
+                              .arg(past->id) });
+        const QStringList set = textsOf(events, EventKind::BaselineSet);
+        QCOMPARE(set.size(), qsizetype(1));
+        QVERIFY2(set.first().startsWith(QStringLiteral(
+                     "Baseline set: centre 10.000 µA, control limits 9.774 to 10.226 µA")),
+            qPrintable(set.first()));
+        {
+            Bench bench(m_dir->path());
+            QSignalSpy kept(&bench.journal, &Journal::baselineKept);
+            QTRY_COMPARE(kept.size(), 1);
+            const std::optional<ControlBaseline> again
+                = ControlBaseline::fromJson(kept.first().first().toByteArray());
+            QVERIFY(again);
+            QCOMPARE(again->sourceRun, past->key);
+            QCOMPARE(again->centre, taken->baseline->centre);
+            QCOMPARE(again->upper, taken->baseline->upper);
+            bench.close();
+        }
     }
 
     void driftRaisesOneAlarmPerRule_data()

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace uac {
 
@@ -34,6 +35,12 @@ BaselineDialog::BaselineDialog(const BaselineRequest &current, QWidget *parent)
     m_rules->addItem(monitortexts::westernElectricRules);
     m_rules->addItem(monitortexts::nelsonRules);
     m_rules->setCurrentIndex(current.rules == RuleSet::Nelson ? 1 : 0);
+    m_source = new QSpinBox(this);
+    m_source->setObjectName(QStringLiteral("baselinesource"));
+    // Its lowest value stands for the next subgroups, every other for the run of that number.
+    m_source->setRange(0, std::numeric_limits<int>::max());
+    m_source->setSpecialValueText(monitortexts::baselineNextSubgroups);
+    m_source->setToolTip(monitortexts::baselineSourceTip);
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("problem"));
     m_problem->setWordWrap(true);
@@ -47,6 +54,7 @@ BaselineDialog::BaselineDialog(const BaselineRequest &current, QWidget *parent)
     fields->addRow(monitortexts::baselineReason, m_reason);
     fields->addRow(monitortexts::baselineSubgroup, m_size);
     fields->addRow(monitortexts::baselineRules, m_rules);
+    fields->addRow(monitortexts::baselineSource, m_source);
     auto *column = new QVBoxLayout(this);
     column->addWidget(note);
     column->addLayout(fields);
@@ -79,7 +87,8 @@ void BaselineDialog::accept()
     if (!m_set->isEnabled())
         return;
     m_request = BaselineRequest { m_reason->text().trimmed(), m_size->value(),
-        m_rules->currentIndex() == 1 ? RuleSet::Nelson : RuleSet::WesternElectric };
+        m_rules->currentIndex() == 1 ? RuleSet::Nelson : RuleSet::WesternElectric,
+        m_source->value() };
     QDialog::accept();
 }
 

@@ -14,15 +14,18 @@ class QSpinBox;
 
 namespace uac {
 
-// What "Set baseline…" asks for: why, the subgroup size and the run rules.
+// What "Set baseline…" asks for: why, the subgroup size, the run rules, and where the
+// baseline comes from.
 struct BaselineRequest
 {
     QString reason;
     int subgroupSize = 5;
     RuleSet rules = RuleSet::WesternElectric;
+    qint64 pastRun = 0; // the number of the journal's run that gives it; 0: the next subgroups
 };
 
-// Asks for a new baseline's reason, subgroup size and run rules. It can be accepted only with
+// Asks for a new baseline's reason, subgroup size, run rules and source: the next subgroups
+// or a past run of the journal, by its number. It can be accepted only with
 // a reason the journal can keep.
 class BaselineDialog : public QDialog
 {
@@ -41,6 +44,7 @@ private:
     QLineEdit *m_reason = nullptr;
     QSpinBox *m_size = nullptr;
     QComboBox *m_rules = nullptr;
+    QSpinBox *m_source = nullptr;
     QLabel *m_problem = nullptr;
     QPushButton *m_set = nullptr;
     BaselineRequest m_request;

@@ -4,9 +4,12 @@
 #include "app/monitor/monitorruns.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/monitorwindow.h"
+#include "app/monitor/pastbaselinetaker.h"
+#include "pastrun/pastrun.h"
 #include "responses/measurementstream.h"
 #include "stats/alarmjson.h"
 #include "stats/livecontrol.h"
+#include "util/messages.h"
 
 #include <QAction>
 #include <QEvent>
@@ -109,13 +112,18 @@ void MonitorAccess::open()
         m_window->setWindowIcon(m_mainWindow.windowIcon());
         connect(m_window.get(), &MonitorWindow::newRunAsked, this, &MonitorAccess::startNamedRun);
         connect(m_window.get(), &MonitorWindow::runNameAsked, this, &MonitorAccess::nameRun);
-        connect(m_window.get(), &MonitorWindow::baselineAsked, this,
-            [this](const BaselineRequest &asked) {
-                QSettings(monitortexts::settingsOrganisation, monitortexts::settingsApplication)
-                    .setValue(monitortexts::rulesKey, ruleSetWord(asked.rules));
-                m_control.setRules(asked.rules);
-                m_control.startBaseline(asked.reason, asked.subgroupSize);
+        m_pastBaseline = new PastBaselineTaker(this);
+        connect(m_pastBaseline, &PastBaselineTaker::taken, this,
+            [this](const BaselineRequest &asked, const ControlBaseline &baseline) {
+                keepRules(asked.rules);
+                m_control.setBaselineFromRun(asked.reason, asked.pastRun, baseline);
             });
+        // Nothing changes: the baseline in force judges on.
+        connect(m_pastBaseline, &PastBaselineTaker::refused, this,
+            [](const BaselineRequest &asked, const QString &why) {
+                showmessage(monitortexts::baselineNotTaken.arg(asked.pastRun), why, 1);
+            });
+        connect(m_window.get(), &MonitorWindow::baselineAsked, this, &MonitorAccess::setBaseline);
         connect(m_window.get(), &MonitorWindow::acknowledgeAsked, this,
             [this] { m_control.acknowledge(); });
         for (const auto &make : m_panels)
@@ -131,6 +139,24 @@ void MonitorAccess::open()
         m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void MonitorAccess::setBaseline(const BaselineRequest &asked)
+{
+    if (asked.pastRun > 0) {
+        m_pastBaseline->take(
+            m_journalPath.isEmpty() ? PastRunReader::defaultPath() : m_journalPath, asked);
+        return;
+    }
+    keepRules(asked.rules);
+    m_control.startBaseline(asked.reason, asked.subgroupSize);
+}
+
+void MonitorAccess::keepRules(RuleSet rules)
+{
+    QSettings(monitortexts::settingsOrganisation, monitortexts::settingsApplication)
+        .setValue(monitortexts::rulesKey, ruleSetWord(rules));
+    m_control.setRules(rules);
 }
 
 void MonitorAccess::startNamedRun(const RunName &name)

@@ -20,6 +20,8 @@ namespace uac {
 class LiveControl;
 class MeasurementStream;
 class MonitorWindow;
+class PastBaselineTaker;
+struct BaselineRequest;
 
 // Everything the main window needs for the monitor: the run model, subscribed from the start
 // so the window shows the run so far when it opens; the action "Monitor…" (Ctrl+M anywhere
@@ -79,6 +81,10 @@ private:
     void startNamedRun(const RunName &name);
     // "Name this run…" with `name`: kept, and the run going on takes it; an event says so.
     void nameRun(const RunName &name);
+    // "Set baseline…" with `asked`: from the next subgroups, or from a past run once it is read.
+    void setBaseline(const BaselineRequest &asked);
+    // The run rules `rules` judge from now on, and are kept for the next start.
+    void keepRules(RuleSet rules);
     // The monitor shows `name` and keeps it for the next start.
     void rememberName(const RunName &name);
     void place();
@@ -93,6 +99,7 @@ private:
     RunModel m_model;
     QAction *m_openAction = nullptr;
     std::unique_ptr<MonitorWindow> m_window;
+    PastBaselineTaker *m_pastBaseline = nullptr; // made with the window
     std::vector<std::function<QGroupBox *()>> m_panels;
     QString m_journalPath; // empty: the program's default journal
 };

@@ -46,12 +46,19 @@ inline const QString showControlTip
 // "Set baseline…".
 inline const QString baselineTitle = QStringLiteral("Set baseline");
 inline const QString baselineNote = QStringLiteral(
-    "The next 25 subgroups give the centre line and control limits; they then stay put until "
-    "the next baseline. Until then nothing is judged out of control.");
+    "The next 25 subgroups, or the first 25 of a past run of the journal, give the centre line "
+    "and control limits; they then stay put until the next baseline. Until then nothing is "
+    "judged out of control.");
 inline const QString baselineReason = QStringLiteral("Reason");
 inline const QString baselineSubgroup = QStringLiteral("Subgroup size k");
 inline const QString baselineRules = QStringLiteral("Run rules");
+inline const QString baselineSource = QStringLiteral("From past run");
+inline const QString baselineNextSubgroups = QStringLiteral("The next 25 subgroups");
+inline const QString baselineSourceTip = QStringLiteral(
+    "The number of a run of the journal whose first 25 subgroups give the baseline at once");
 inline const QString baselineAccept = QStringLiteral("Set baseline");
+// No baseline from a past run: the message's title; its text says why. %1 the run's number.
+inline const QString baselineNotTaken = QStringLiteral("No baseline from run %1");
 inline const QString baselineNoReason = QStringLiteral("Give the reason for a new baseline");
 // %1 the most characters.
 inline const QString baselineReasonLong = QStringLiteral("The reason is longer than %1 characters");
