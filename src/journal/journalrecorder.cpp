@@ -36,15 +36,15 @@ void JournalRecorder::renameRun(const RunName &name)
 
 void JournalRecorder::endRun(const QString &reason)
 {
-    endRun(reason, m_live.statistics());
+    endRun(reason, m_live.statistics(), MeasurementStream::wallNow());
 }
 
-void JournalRecorder::endRun(const QString &reason, const RunStatistics &statistics)
+void JournalRecorder::endRun(const QString &reason, const RunStatistics &statistics, qint64 wallMs)
 {
     if (!m_running)
         return;
     m_running = false;
-    m_end = RunEnd { reason, MeasurementStream::wallNow(), summaryOf(statistics) };
+    m_end = RunEnd { reason, wallMs, summaryOf(statistics) };
     m_journal.endRun(m_end);
 }
 
@@ -55,7 +55,8 @@ void JournalRecorder::measured(const MeasurementRecord &record)
 
 void JournalRecorder::countsReset(const RunBegun &next)
 {
-    endRun(journaltexts::endReset, m_live.endedStatistics());
+    // A run ends when the next begins, not when this observer's turn comes after the others'.
+    endRun(journaltexts::endReset, m_live.endedStatistics(), next.wallMs);
     startRun(next);
 }
 

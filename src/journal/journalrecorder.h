@@ -39,8 +39,8 @@ public:
     void happened(const RunEvent &event) override;
 
 private:
-    // Ends the run going on, if any, for `reason` with the figures `statistics`.
-    void endRun(const QString &reason, const RunStatistics &statistics);
+    // Ends the run going on, if any, for `reason` with the figures `statistics` at `wallMs`.
+    void endRun(const QString &reason, const RunStatistics &statistics, qint64 wallMs);
 
     Journal &m_journal;
     const LiveRun &m_live;

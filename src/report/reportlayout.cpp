@@ -266,12 +266,14 @@ void BlockLayout::events(const RunEventLog &events)
 
 void BlockLayout::signatures(const QStringList &roles, const QStringList &lines)
 {
-    // Per role: its name in bold, then a line to write on over each word of `lines`.
+    // Per role: its name in bold, then a line to write on over each word of `lines`. The roles
+    // stay on one page: a signature block split by a page break reads as two.
     const double height
         = m_boldMetrics.height() + signatureRoom + m_metrics.height() + signatureGap;
     for (const QString &role : roles) {
+        const bool last = &role == &roles.back();
         m_blocks.push_back(
-            { height, false, [this, role, lines](QPainter &painter, const QRectF &rect) {
+            { height, !last, [this, role, lines](QPainter &painter, const QRectF &rect) {
                  painter.setFont(m_bold);
                  painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, role);
                  painter.setFont(m_body);

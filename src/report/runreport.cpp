@@ -284,9 +284,10 @@ std::vector<Page> paginate(const std::vector<Block> &blocks, double pageHeight)
     std::vector<Page> pages(1);
     double y = 0.0;
     for (size_t i = 0; i < blocks.size(); ++i) {
+        // A block kept with the next starts a page only with all those it is chained to.
         double needed = blocks[i].height;
-        if (blocks[i].keepWithNext && i + 1 < blocks.size())
-            needed += blocks[i + 1].height;
+        for (size_t next = i; blocks[next].keepWithNext && next + 1 < blocks.size(); ++next)
+            needed += blocks[next + 1].height;
         if (y > 0.0 && y + needed > pageHeight) {
             pages.emplace_back();
             y = 0.0;
