@@ -161,12 +161,22 @@ private slots:
         QTest::newRow("event of the port") << "Port COM3 opened";
         QTest::newRow("event of the device") << "Limit sent ok";
         QTest::newRow("change among the events") << "Limit changed from 40.000 to 30.000 µA";
-        QTest::newRow("page of pages") << "page 1 of 2";
     }
     void reportHoldsTheRunsRecord()
     {
         QFETCH(QString, expected);
         QVERIFY2(m_report.simplified().contains(expected), qPrintable(m_report));
+    }
+
+    // Each page's footer counts the pages the report has, however many its content takes.
+    void footerCountsThePages()
+    {
+        const qsizetype pages = m_report.count(u'\f');
+        QVERIFY(pages >= 2);
+        for (qsizetype page = 1; page <= pages; ++page)
+            QVERIFY2(m_report.simplified().contains(
+                         QStringLiteral("page %1 of %2").arg(page).arg(pages)),
+                qPrintable(QString::number(page)));
     }
 
     // The bench's plant.conf names the bench and site the report gives, and the rule its lot is
