@@ -15,6 +15,9 @@ struct RunFigure
     QString text; // with an exponent when too long to read at a glance, "—" when there is none
     QString whole; // written out in full when `text` has an exponent; else empty
     QString note; // why there is none, where that is not plain; else empty
+
+    // What a tooltip on the figure says: the figure in full, or why there is none.
+    const QString &tip() const { return whole.isEmpty() ? note : whole; }
 };
 
 // `value` with `decimals` decimals and `unit`, as a figure of a run shows it; "—" for none.

@@ -121,8 +121,7 @@ void MonitorWindow::refreshStatistics()
     const std::vector<RunFigure> figures = runFigures(s);
     for (size_t row = 0; row < figures.size() && row <= size_t(Statistic::Ppu); ++row) {
         const RunFigure &figure = figures[row];
-        showStatistic(
-            Statistic(row), figure.text, figure.whole.isEmpty() ? figure.note : figure.whole);
+        showStatistic(Statistic(row), figure.text, figure.tip());
     }
     if (s.limitChanged())
         m_statistics[size_t(Statistic::Limit)].value->setWhole(monitortexts::limitChangedTooltip);

@@ -88,7 +88,7 @@ void PastRunView::show(PastRun run)
         auto *value = new QLabel(figures[size_t(i)].text, m_figures);
         value->setObjectName(QStringLiteral("pastrun-figure"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setToolTip(figures[size_t(i)].whole);
+        value->setToolTip(figures[size_t(i)].tip());
         grid->addWidget(name, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
     }
