@@ -105,6 +105,21 @@ private slots:
         QCOMPARE(readFile(log), QByteArray("0xB000,2.000\r\n0xA000,1.000\r\n0xA001,1.001\r\n"));
     }
 
+    // The operator moves the log away to archive it while measuring: the next line starts a
+    // new log under the same name, and the archived file keeps what it had.
+    void logMovedAwayStartsANewOne()
+    {
+        const QString log = path("moved.csv");
+        const QString archived = path("moved-archived.csv");
+        DataLog data;
+        QVERIFY(data.append(log, QStringLiteral("0x0001,1.0")));
+        QVERIFY(QFile::rename(log, archived));
+        QVERIFY2(data.append(log, QStringLiteral("0x0002,2.0")), qPrintable(data.errorString()));
+        QVERIFY(data.append(log, QStringLiteral("0x0003,3.0")));
+        QCOMPARE(readFile(log), QByteArray("0x0002,2.0\r\n0x0003,3.0\r\n"));
+        QCOMPARE(readFile(archived), QByteArray("0x0001,1.0\r\n"));
+    }
+
     // Root writing into a folder anyone may write (like /tmp) follows no link that another
     // user put there; other links are followed as always.
     void linksInFoldersOpenToAll_data()
