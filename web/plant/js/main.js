@@ -4,7 +4,7 @@ import * as words from './words.js';
 import * as settings from './settings.js';
 import { Connection, parseTopic, topicRoot } from './connection.js';
 import { Benches } from './benches.js';
-import { makeTile, updateTile } from './tile.js';
+import { drawTileCharts, makeTile, updateTile } from './tile.js';
 import { Detail } from './detail.js';
 import { hhmmss } from './time.js';
 
@@ -79,7 +79,7 @@ function connect({ broker, site, user, password }) {
   $('#tiles').replaceChildren();
   const root = topicRoot(site);
   page.connection.open({ broker, user, password });
-  page.connection.subscribe(overviewKinds.map((k) => `${root}/+/${k}`));
+  page.connection.subscribe(overviewKinds.map((k) => `${root}/+/${k}`), 0);
   $('#site-name').textContent = site;
   document.body.classList.add('connected-once');
 }
@@ -133,6 +133,7 @@ function paint() {
   const names = order.map((b) => b.name).join('\n');
   const reorder = names !== page.order;
   page.order = names;
+  const charts = [];
   order.forEach((bench, i) => {
     let tile = page.tiles.get(bench.name);
     if (!tile) {
@@ -140,10 +141,14 @@ function paint() {
       page.tiles.set(bench.name, tile);
     }
     if (reorder && container.children[i] !== tile) container.insertBefore(tile, container.children[i] || null);
-    if (refresh || bench.changed) updateTile(tile, bench, now, page.benches.connectedAt, redrawAll || bench.trendChanged);
+    if (refresh || bench.changed) {
+      updateTile(tile, bench, now, page.benches.connectedAt);
+      if (redrawAll || bench.trendChanged) charts.push([tile, bench]);
+    }
     bench.changed = false;
     bench.trendChanged = false;
   });
+  drawTileCharts(charts, now);
   $('#empty').textContent = live && order.length === 0 ? words.noBenches(page.site) : '';
   if (page.detail) page.detail.render(now, page.benches.connectedAt);
   page.dirty = false;

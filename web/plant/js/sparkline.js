@@ -5,10 +5,11 @@ import { minMaxColumns } from './decimate.js';
 
 const spanS = 600;
 
-export function drawSparkline(canvas, trend, nowS) {
+// `size`: the canvas's size on the page, measured by the caller (see drawTileCharts).
+export function drawSparkline(canvas, trend, nowS, size) {
   const ratio = window.devicePixelRatio || 1;
-  const w = canvas.clientWidth || 200;
-  const h = canvas.clientHeight || 40;
+  const w = size.width || 200;
+  const h = size.height || 40;
   if (canvas.width !== Math.round(w * ratio)) canvas.width = Math.round(w * ratio);
   if (canvas.height !== Math.round(h * ratio)) canvas.height = Math.round(h * ratio);
   const g = canvas.getContext('2d');

@@ -63,7 +63,8 @@ function set(tile, field, value) {
   if (dd.textContent !== value) dd.textContent = value;
 }
 
-export function updateTile(tile, bench, now, connectedAt, redrawChart) {
+// The tile's words and marks; its chart is drawn by drawTileCharts.
+export function updateTile(tile, bench, now, connectedAt) {
   const { state, text } = stateWords(bench, now, connectedAt);
   if (tile.dataset.state !== state) {
     tile.dataset.state = state;
@@ -87,5 +88,15 @@ export function updateTile(tile, bench, now, connectedAt, redrawChart) {
     ? `⚠ ${words.alarmCount(bench.alarms.length)}: ${bench.alarms.join('; ')}`
     : '';
   if (alarms.textContent !== alarmText) alarms.textContent = alarmText;
-  if (redrawChart) drawSparkline(tile.refs.spark, bench.trend, now / 1000);
+}
+
+// The charts of `tiles` ([tile, bench] pairs), once every tile's words are set: a canvas's size
+// is read before any is drawn, so the page is laid out once, where reading one between two
+// tiles' updates laid all the tiles out again for every tile.
+export function drawTileCharts(tiles, now) {
+  const sizes = tiles.map(([tile]) => ({
+    width: tile.refs.spark.clientWidth,
+    height: tile.refs.spark.clientHeight,
+  }));
+  tiles.forEach(([tile, bench], i) => drawSparkline(tile.refs.spark, bench.trend, now / 1000, sizes[i]));
 }
