@@ -13,7 +13,7 @@ export class Connection extends EventTarget {
   constructor() {
     super();
     this.client = null;
-    this.filters = new Map(); // topic filter -> its QoS
+    this.filters = new Set();
     // What the status line says: phase is 'connecting', 'live', 'refused', 'unreachable', 'lost'.
     this.status = { phase: 'idle', text: '' };
     this.lastMessageAt = 0;
@@ -45,7 +45,7 @@ export class Connection extends EventTarget {
       this.everConnected = true;
       this.lostAt = 0;
       this.setStatus('live', '');
-      for (const [filter, qos] of this.filters) client.subscribe(filter, { qos });
+      if (this.filters.size) client.subscribe([...this.filters], { qos: 1 });
       this.dispatchEvent(new CustomEvent('connected'));
     });
     client.on('message', (topic, payload, packet) => {
@@ -87,13 +87,10 @@ export class Connection extends EventTarget {
     return this.status.phase === 'live';
   }
 
-  // `qos` 0 for retained topics, whose next message or the next connection brings the latest
-  // anyway: the broker then sends them without waiting for the page to acknowledge each, which
-  // a page taking hundreds of retained messages at once would otherwise be held up by.
-  subscribe(filters, qos = 1) {
+  subscribe(filters) {
     const fresh = filters.filter((f) => !this.filters.has(f));
-    fresh.forEach((f) => this.filters.set(f, qos));
-    if (fresh.length && this.client?.connected) this.client.subscribe(fresh, { qos });
+    fresh.forEach((f) => this.filters.add(f));
+    if (fresh.length && this.client?.connected) this.client.subscribe(fresh, { qos: 1 });
   }
 
   unsubscribe(filters) {

@@ -79,7 +79,7 @@ function connect({ broker, site, user, password }) {
   $('#tiles').replaceChildren();
   const root = topicRoot(site);
   page.connection.open({ broker, user, password });
-  page.connection.subscribe(overviewKinds.map((k) => `${root}/+/${k}`), 0);
+  page.connection.subscribe(overviewKinds.map((k) => `${root}/+/${k}`));
   $('#site-name').textContent = site;
   document.body.classList.add('connected-once');
 }
