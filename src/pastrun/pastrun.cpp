@@ -24,6 +24,12 @@ namespace uac {
 
 namespace {
 
+// A measurement's current, none where the device's answer could not be read.
+std::optional<double> readableCurrent(const JournalMeasurement &m)
+{
+    return m.current && !std::isnan(*m.current) ? m.current : std::nullopt;
+}
+
 constexpr qint64 msPerDay = 86400000;
 constexpr qint64 julianDayOfEpoch = 2440588; // 1970-01-01
 // A piece of an export handed to the file at once: large enough for few writes, small enough
@@ -311,8 +317,7 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
     const bool read = m_reader.measurements(run.id, [&](const JournalMeasurement &m) {
         const bool pass = m.verdict == journaltexts::pass;
         const double limit = m.limit.value_or(NAN);
-        const std::optional<double> current
-            = m.current && !std::isnan(*m.current) ? m.current : std::nullopt;
+        const std::optional<double> current = readableCurrent(m);
         // As the monitor figures them, measurement by measurement.
         past.statistics.add(current, pass, limit);
         if (current)
@@ -330,14 +335,8 @@ std::optional<PastRun> PastRunReader::load(const JournalRun &run)
         }
         return goesOn(++done);
     });
-    if (!read) {
-        failUnreadable();
+    if (!readThrough(read))
         return std::nullopt;
-    }
-    if (m_cancelled) {
-        fail(Error::Cancelled, pastruntexts::cancelled);
-        return std::nullopt;
-    }
     past.control = control.take();
     past.events = eventLog(*events, past.limitChanges);
     spans.tellSettings(*events);
@@ -351,17 +350,11 @@ std::optional<PastBaseline> PastRunReader::baseline(const JournalRun &run, int s
     PastBaselineBuilder builder(run.key, subgroupSize);
     qint64 done = 0;
     const bool read = m_reader.measurements(run.id, [&](const JournalMeasurement &m) {
-        builder.add(m.current && !std::isnan(*m.current) ? m.current : std::nullopt);
+        builder.add(readableCurrent(m));
         return goesOn(++done) && !builder.decided();
     });
-    if (!read) {
-        failUnreadable();
+    if (!readThrough(read))
         return std::nullopt;
-    }
-    if (m_cancelled) {
-        fail(Error::Cancelled, pastruntexts::cancelled);
-        return std::nullopt;
-    }
     return builder.take(run.id);
 }
 
@@ -381,11 +374,7 @@ bool PastRunReader::csvChunks(qint64 run, const std::function<bool(const QByteAr
         csv.clear();
         return taken;
     });
-    if (!read)
-        return failUnreadable();
-    if (m_cancelled)
-        return fail(Error::Cancelled, pastruntexts::cancelled);
-    return taken && each(csv);
+    return readThrough(read) && taken && each(csv);
 }
 
 std::optional<qint64> PastRunReader::measurementCount(qint64 run)
@@ -402,6 +391,15 @@ bool PastRunReader::failUnreadable()
     return fail(Error::Unreadable,
         pastruntexts::journalUnreadable.arg(
             QDir::toNativeSeparators(m_path), m_reader.errorString()));
+}
+
+bool PastRunReader::readThrough(bool read)
+{
+    if (!read)
+        return failUnreadable();
+    if (m_cancelled)
+        return fail(Error::Cancelled, pastruntexts::cancelled);
+    return true;
 }
 
 bool PastRunReader::goesOn(qint64 done)

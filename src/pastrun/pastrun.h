@@ -127,6 +127,9 @@ private:
     void begin();
     bool fail(Error error, const QString &why);
     bool failUnreadable();
+    // Whether a read of a run's measurements that returned `read` went through: false, with
+    // the error set, when the journal could not be read or the read was cancelled.
+    bool readThrough(bool read);
     // Whether a long read goes on after its `done`th measurement.
     bool goesOn(qint64 done);
     // Calls `each` with the CSV of `run` in pieces of about csvChunkBytes, header first.

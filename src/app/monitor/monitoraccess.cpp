@@ -5,7 +5,6 @@
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/monitorwindow.h"
 #include "app/monitor/pastbaselinetaker.h"
-#include "pastrun/pastrun.h"
 #include "responses/measurementstream.h"
 #include "stats/alarmjson.h"
 #include "stats/livecontrol.h"
@@ -144,8 +143,7 @@ void MonitorAccess::open()
 void MonitorAccess::setBaseline(const BaselineRequest &asked)
 {
     if (asked.pastRun > 0) {
-        m_pastBaseline->take(
-            m_journalPath.isEmpty() ? PastRunReader::defaultPath() : m_journalPath, asked);
+        m_pastBaseline->take(m_window->runs()->journalPath(), asked);
         return;
     }
     keepRules(asked.rules);

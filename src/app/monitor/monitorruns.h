@@ -44,6 +44,7 @@ public:
 
     // The journal read; the program's own by default.
     void setJournalPath(const QString &path);
+    const QString &journalPath() const { return m_journalPath; }
     // Reads the list of runs again; listRefreshed() once it shows what was read.
     void refreshList();
 
